@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "graphics/RGBPicter.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// The image store: pictures loaded from the program's zlib-compressed bitmap resources,
+// shrunk to screen size and addressed by image index (their position; -1 means none).
+// Each picture's transparent colour is its own top-left pixel. Owns its pictures.
+class TListOfImages {
+public:
+    TListOfImages() = default;
+    ~TListOfImages();
+    TListOfImages(const TListOfImages&) = delete;
+    TListOfImages& operator=(const TListOfImages&) = delete;
+
+    // Divisor applied to the size of every picture AddImage loads; never below 1.
+    double ScaleFactor = 1.0;
+
+    // Loads the named resource. Without an item, appends a new picture and returns its
+    // index; with an item already in the store, reloads it in place. An empty name does
+    // nothing and returns -1. A missing resource shows "Error loading image" and still
+    // returns the entry's index (the entry is then an empty 0 × 0 picture).
+    std::int32_t AddImage(TRGBPicter* item, std::string_view name);
+    std::int32_t AddImage(std::string_view name) { return AddImage(nullptr, name); }
+
+    // Appends a picture of exactly this size (ScaleFactor is not applied); -1 when it
+    // cannot be made.
+    std::int32_t AddPlainImage(std::int32_t width, std::int32_t height, std::uint32_t fill);
+
+    // The picture at an index; throws std::out_of_range for an index outside the store.
+    TRGBPicter& Items(std::int32_t index) const;
+    std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
+
+    // Pixel test at a 1-based position: false outside the picture and on its transparent
+    // colour (within KeyTolerance per channel).
+    static bool IsOpaqueAt(const TRGBPicter& picture, std::int32_t x, std::int32_t y);
+
+private:
+    std::vector<TRGBPicter*> items_;
+};
+
+// Fills the picture from the named resource at the given scale (the loader behind AddImage).
+// Throws TDecompressionError for a resource that is not a valid zlib stream.
+void LoadPicterFromResource(TRGBPicter& picture, std::string_view name, double scale);
+
+// Nearest-pixel resampling to a new size.
+void ResizePicter(TRGBPicter& picture, std::int32_t newWidth, std::int32_t newHeight);

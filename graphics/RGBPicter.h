@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A 24-bit picture in memory: rows top-down without padding, each pixel blue, green, red.
+// A colour passed as one integer has blue in its low byte (0xFFFFFF is white).
+struct TRGBPicter {
+    std::uint8_t* Bits = nullptr;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    std::int32_t KeyRed = 0;
+    std::int32_t KeyGreen = 0;
+    std::int32_t KeyBlue = 0;
+    std::int32_t KeyTolerance = 0;
+    std::string Name;
+};
+
+// Bytes allocated after the pixels of every buffer: the resource loader copies whole
+// padded file rows, which can run up to three bytes past the last row.
+inline constexpr std::size_t kPixelSlackBytes = 1000;
+
+// A zero-filled pixel buffer of width × height × 3 bytes plus the slack; nullptr when it
+// cannot be allocated. Released with ReleasePixelBuffer.
+std::uint8_t* AllocatePixelBuffer(std::int32_t width, std::int32_t height);
+void ReleasePixelBuffer(std::uint8_t* bits);
+
+// A new picture, black, or every pixel set to fill when fill is not 0; nullptr when it
+// cannot be made.
+TRGBPicter* CreatePicter(std::int32_t width, std::int32_t height, std::uint32_t fill);
+void FreePicter(TRGBPicter* picture);
+
+// Reverses the order of the rows in place.
+void FlipRows(TRGBPicter& picture);
+
+// The fixed sharpening 5×5 filter applied to every composed picture before it leaves the
+// program; the two outermost rows and columns stay as they are.
+void Convolve5x5(TRGBPicter& picture);
+// The same filter as a plain per-pixel loop: the reference the fast version must equal.
+void Convolve5x5Reference(TRGBPicter& picture);

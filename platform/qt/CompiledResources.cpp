@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/qt/CompiledResources.h"
+
+#include <QResource>
+#include <QString>
+
+namespace platform {
+
+std::optional<std::span<const std::uint8_t>> CompiledResources::find(std::string_view name) const {
+    const std::string key = resourceKey(name);
+    QResource resource(QStringLiteral(":/res/") + QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size())));
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression) {
+        return std::nullopt;
+    }
+    return std::span<const std::uint8_t>(resource.data(), static_cast<std::size_t>(resource.size()));
+}
+
+} // namespace platform

@@ -1,0 +1,30 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Installs the Debian packages the build and the tests need. Quiet and quick
+# when everything is already present; uses sudo when not run as root.
+set -eu
+
+PACKAGES="
+cmake make g++ pkg-config
+qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6 zlib1g-dev
+libgtest-dev libgmock-dev libbenchmark-dev
+clang libclang-rt-14-dev
+xvfb xauth x11-utils xdotool imagemagick
+poppler-utils
+pulseaudio pulseaudio-utils
+libchm1
+"
+
+missing=""
+for p in $PACKAGES; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+    [ "$status" = "installed" ] || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
+echo "Installing:$missing"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+# Recommends would pull in the GTK platform theme, whose native dialogs tests cannot drive.
+$SUDO apt-get install -y -qq --no-install-recommends $missing >/dev/null
