@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The three per-user settings of the game. They live in
+// $XDG_CONFIG_HOME/Melvoria/settings.json (~/.config when the variable is unset or empty),
+// in the object "Software\Melvoria": "stnDirectory" a string, "stnPlaySounds" and
+// "stnShowHints" 32-bit unsigned integers.
+//
+// The two flags are bytes, not bools: a flag is on when its byte is not 0, and a stored
+// number keeps only its lowest byte (256 reads as off, 2 as on and is written back as 2).
+// Test them as truth values (`if (settings.PlaySounds)`), never against `true`.
+struct TSettings {
+    std::uint8_t PlaySounds = 1;
+    std::uint8_t ShowHints = 1;
+    // The folder offered first by the Open and Save dialogs; never empty after LoadSettings.
+    std::string LastDirectory;
+};
+
+// Sets the defaults, then reads "stnPlaySounds", "stnShowHints" and "stnDirectory" in this
+// order, stopping at the first value that is missing or of the wrong type (a missing
+// "stnDirectory" reads as empty). A missing, empty or unreadable file reads as a missing key.
+// An empty folder, or one where nothing exists any more, becomes the current directory.
+// Never fails and never writes anything.
+void LoadSettings(TSettings& settings);
+
+// Writes all three values, replacing the file atomically (a damaged file is replaced whole;
+// other keys of a readable file are kept). Failures are silent.
+void SaveSettings(const TSettings& settings);
+
+// The settings file's full path as LoadSettings and SaveSettings use it now.
+std::string SettingsFilePath();
