@@ -1,0 +1,34 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Renders art/<NAME>.svg into resources/images/<NAME>.zbmp: all pictures, or the names given.
+#   tools/art/render-art.sh                 every art/*.svg
+#   tools/art/render-art.sh ABC1 MOVING7    only these
+# A file is rewritten only when its bytes change, so a clean tree stays clean.
+set -eu
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+art="$root/art"
+out="$root/resources/images"
+jobs=${ART_JOBS:-4}
+
+need=""
+command -v rsvg-convert >/dev/null 2>&1 || need="$need librsvg2-bin"
+command -v python3 >/dev/null 2>&1 || need="$need python3"
+if [ -n "$need" ]; then
+    if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
+    echo "Installing:$need"
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get install -y -qq --no-install-recommends $need >/dev/null
+fi
+
+if [ $# -eq 0 ]; then
+    set -- $(cd "$art" && ls -- *.svg 2>/dev/null | sed 's/\.svg$//')
+    [ $# -gt 0 ] || { echo "render-art: no pictures in $art" >&2; exit 1; }
+fi
+mkdir -p "$out"
+
+# Names are upper case resource names; accept "abc1" or "art/ABC1.svg" too.
+for arg in "$@"; do
+    name=$(basename "$arg" .svg | tr '[:lower:]' '[:upper:]')
+    printf '%s\n' "$name"
+done | xargs -n 4 -P "$jobs" python3 "$root/tools/art/artpack.py" pack "$art" "$out"
