@@ -1,0 +1,294 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "layers/SceneFile.h"
+
+#include "graphics/Zlib.h"
+#include "layers/TruncToInt.h"
+#include "platform/MessageBox.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <optional>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kCantCreate = "Can't create the file";
+constexpr std::string_view kCantWrite = "Can't write to file";
+constexpr std::string_view kCantOpen = "Can't open the file";
+constexpr std::string_view kCantRead = "Can't read the file";
+
+constexpr int kSceneCompressionLevel = 9;
+// Room for thirty records before the scene image first grows.
+constexpr std::size_t kInitialImageBytes = 30 * kSceneRecordBytes;
+// Names tried for the new file before giving up on a folder full of leftovers.
+constexpr int kTemporaryNameAttempts = 100;
+constexpr mode_t kNewFileMode = 0666;
+
+// Byte offsets of the record fields the reader uses.
+constexpr std::size_t kImageIndexOffset = 0;
+constexpr std::size_t kLeftOffset = 4;
+constexpr std::size_t kTopOffset = 8;
+constexpr std::size_t kDrawModeOffset = 20;
+
+void putInt32(std::vector<std::uint8_t>& out, std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8) {
+        out.push_back(static_cast<std::uint8_t>(bits >> shift));
+    }
+}
+
+std::int32_t getInt32(const std::uint8_t* bytes) {
+    const std::uint32_t bits = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+                               static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    return static_cast<std::int32_t>(bits);
+}
+
+std::vector<std::uint8_t> buildSceneImage(TSceneLists scenes, double scale, std::int32_t firstPaletteImage) {
+    std::vector<std::uint8_t> image;
+    image.reserve(kInitialImageBytes);
+    for (const TListOfLayers* scene : scenes) {
+        putInt32(image, scene->LayerCount());
+        for (const TLayer* layer = scene->BackLayer(); layer != nullptr; layer = TListOfLayers::NextFrontward(layer)) {
+            putInt32(image, static_cast<std::int32_t>(static_cast<std::int64_t>(layer->ImageIndex) - firstPaletteImage));
+            putInt32(image, TruncToInt32(layer->Left * scale));
+            putInt32(image, TruncToInt32(layer->Top * scale));
+            putInt32(image, layer->Width);
+            putInt32(image, layer->Height);
+            putInt32(image, layer->DrawMode);
+            putInt32(image, layer->Flags);
+            // State, the three button pictures, Kind and the two links mean nothing in a file.
+            for (int field = 0; field < 7; ++field) {
+                putInt32(image, 0);
+            }
+        }
+    }
+    return image;
+}
+
+bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t result = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (result < 0 && errno == EINTR) {
+            continue;
+        }
+        if (result <= 0) {
+            return false;
+        }
+        written += static_cast<std::size_t>(result);
+    }
+    return true;
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A symbolic link is followed, so the file it names is replaced and the link stays.
+std::string resolveTarget(const std::string& fileName) {
+    struct stat info {};
+    if (::lstat(fileName.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        if (char* resolved = ::realpath(fileName.c_str(), nullptr)) {
+            std::string target(resolved);
+            std::free(resolved);
+            return target;
+        }
+    }
+    return fileName;
+}
+
+// Devices and pipes cannot be replaced by a rename; they are written in place.
+bool writeInPlace(const std::string& target, const std::vector<std::uint8_t>& bytes) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) {
+        platform::showError(kCantCreate);
+        return false;
+    }
+    const bool written = writeAll(fd, bytes);
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        platform::showError(kCantWrite);
+        return false;
+    }
+    return true;
+}
+
+bool writeReplacing(const std::string& target, const std::optional<mode_t> existingMode,
+                    const std::vector<std::uint8_t>& bytes) {
+    std::string partName;
+    int fd = -1;
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && fd < 0; ++attempt) {
+        partName = target + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        fd = ::open(partName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd < 0) {
+        platform::showError(kCantCreate);
+        return false;
+    }
+    if (existingMode) {
+        // The replacement keeps the permissions of the file it replaces.
+        (void)::fchmod(fd, *existingMode & 07777);
+    }
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(partName.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(partName.c_str());
+        platform::showError(kCantWrite);
+        return false;
+    }
+    // The rename itself reaches the disk with the folder; a failure here loses nothing
+    // that is not already written, so it is not reported.
+    const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        (void)::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+struct TSceneItem {
+    std::int32_t Left;
+    std::int32_t Top;
+    std::int32_t ImageIndex;
+    std::int32_t DrawMode;
+};
+
+using TParsedScenes = std::array<std::vector<TSceneItem>, kSceneCount>;
+
+bool withinCoordinateRange(std::int32_t stored) { return stored >= -kMaxSceneCoordinate && stored <= kMaxSceneCoordinate; }
+
+// Reads all ten blocks without going past the content; nothing when any part is missing or bad.
+std::optional<TParsedScenes> parseSceneImage(std::span<const std::uint8_t> content, double scale,
+                                             std::int32_t firstPaletteImage, std::int32_t paletteCount,
+                                             std::int32_t storeCount) {
+    const std::int64_t firstValid = std::max<std::int64_t>(firstPaletteImage, 0);
+    const std::int64_t endValid =
+        std::min<std::int64_t>(static_cast<std::int64_t>(firstPaletteImage) + paletteCount, storeCount);
+    TParsedScenes scenes;
+    std::size_t position = 0;
+    for (std::vector<TSceneItem>& scene : scenes) {
+        if (content.size() - position < kSceneCountBytes) {
+            return std::nullopt;
+        }
+        const std::int32_t count = getInt32(content.data() + position);
+        position += kSceneCountBytes;
+        if (count <= 0) {
+            continue;
+        }
+        if ((content.size() - position) / kSceneRecordBytes < static_cast<std::size_t>(count)) {
+            return std::nullopt;
+        }
+        scene.reserve(static_cast<std::size_t>(count));
+        for (std::int32_t i = 0; i < count; ++i, position += kSceneRecordBytes) {
+            const std::uint8_t* record = content.data() + position;
+            const std::int64_t imageIndex =
+                static_cast<std::int64_t>(getInt32(record + kImageIndexOffset)) + firstPaletteImage;
+            const std::int32_t left = getInt32(record + kLeftOffset);
+            const std::int32_t top = getInt32(record + kTopOffset);
+            if (imageIndex < firstValid || imageIndex >= endValid || !withinCoordinateRange(left) ||
+                !withinCoordinateRange(top)) {
+                return std::nullopt;
+            }
+            scene.push_back({TruncToInt32(left / scale), TruncToInt32(top / scale),
+                             static_cast<std::int32_t>(imageIndex), getInt32(record + kDrawModeOffset)});
+        }
+    }
+    return scenes;
+}
+
+// The whole file, or nothing after showing why.
+std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& fileName) {
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        platform::showError(kCantOpen);
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_size <= 0) {
+        ::close(fd);
+        platform::showError(kCantOpen);
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t result = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (result < 0 && errno == EINTR) {
+            continue;
+        }
+        if (result <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(result);
+    }
+    ::close(fd);
+    if (done < bytes.size()) {
+        platform::showError(kCantRead);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace
+
+bool SaveScenes(const std::string& fileName, TSceneLists scenes, const TListOfImages& images,
+                std::int32_t firstPaletteImage) {
+    const std::vector<std::uint8_t> compressed =
+        CompressStream(buildSceneImage(scenes, images.ScaleFactor, firstPaletteImage), kSceneCompressionLevel);
+
+    const std::string target = resolveTarget(fileName);
+    struct stat info {};
+    std::optional<mode_t> existingMode;
+    if (::stat(target.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) {
+            return writeInPlace(target, compressed);
+        }
+        // A file that cannot be opened for writing must not be replaced behind its back.
+        const int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (probe < 0) {
+            platform::showError(kCantCreate);
+            return false;
+        }
+        ::close(probe);
+        existingMode = info.st_mode;
+    }
+    return writeReplacing(target, existingMode, compressed);
+}
+
+bool LoadScenes(const std::string& fileName, TSceneLists scenes, const TListOfImages& images,
+                std::int32_t firstPaletteImage, std::int32_t paletteCount) {
+    const std::optional<std::vector<std::uint8_t>> file = readWholeFile(fileName);
+    if (!file) {
+        return false;
+    }
+    const std::vector<std::uint8_t> content = DecompressStream(*file);
+    const std::optional<TParsedScenes> parsed =
+        parseSceneImage(content, images.ScaleFactor, firstPaletteImage, paletteCount, images.Count());
+    if (!parsed) {
+        platform::showError(kCantRead);
+        return false;
+    }
+    for (std::size_t fruit = 0; fruit < kSceneCount; ++fruit) {
+        TListOfLayers& scene = *scenes[fruit];
+        scene.Clear();
+        scene.ClearHistory();
+        // Added at the front one by one, so the first (back-most) record ends at the back.
+        for (const TSceneItem& item : (*parsed)[fruit]) {
+            scene.AddLayer(item.Left, item.Top, item.ImageIndex, item.DrawMode, lfMovable);
+        }
+    }
+    return true;
+}
