@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "graphics/DeviceBitmap.h"
 #include "graphics/RGBPicter.h"
 
 #include <cstdint>
@@ -14,7 +15,9 @@ public:
                            std::int32_t bytesPerRow) = 0;
 };
 
-// A window's off-screen screen buffer. Its width must be a multiple of 4.
+// A window's off-screen screen buffer, black at first. Its width must be a multiple of 4:
+// its rows are handed over unpadded, which a display that wants rows of whole 32-bit words
+// only accepts at such widths. Throws std::bad_alloc when the buffer cannot be made.
 class TGraphicsEx {
 public:
     TGraphicsEx(std::int32_t width, std::int32_t height);
@@ -22,7 +25,9 @@ public:
     TGraphicsEx(const TGraphicsEx&) = delete;
     TGraphicsEx& operator=(const TGraphicsEx&) = delete;
 
+    // Hands the whole picture to the context, top row first, width × 3 bytes per row.
     void Show(TDeviceContext& context) const;
 
+    TBitmapInfoHeader BitmapInfo;
     TRGBPicter* Picter = nullptr;
 };

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "graphics/BmpWriter.h"
+#include "platform/MessageBox.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kCreateFailedText = "Can't create the file";
+constexpr std::string_view kWriteFailedText = "Can't write to file";
+
+constexpr std::size_t kHeaderBytes = 64; // 14 + 40 header bytes and 10 spare zero bytes
+constexpr std::size_t kInfoHeaderBytes = 40;
+constexpr std::uint16_t kPlanes = 1;
+constexpr std::uint16_t kBitsPerPixel = 24;
+constexpr std::size_t kBytesPerPixel = 3;
+constexpr std::size_t kRowAlignment = 4;
+constexpr int kCreateAttempts = 100;
+constexpr mode_t kNewFileMode = 0666; // narrowed by the umask, as for any new file
+
+class Header {
+public:
+    void put16(std::size_t offset, std::uint16_t value) {
+        bytes_[offset] = static_cast<std::uint8_t>(value);
+        bytes_[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+    }
+    void put32(std::size_t offset, std::uint32_t value) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            bytes_[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+        }
+    }
+    const std::array<std::uint8_t, kHeaderBytes>& bytes() const { return bytes_; }
+
+private:
+    std::array<std::uint8_t, kHeaderBytes> bytes_{};
+};
+
+Header makeHeader(std::int32_t width, std::int32_t height, std::size_t pixelBytes) {
+    Header header;
+    header.put16(0, 'B' | 'M' << 8);
+    header.put32(2, static_cast<std::uint32_t>(kHeaderBytes + pixelBytes));
+    header.put32(10, kHeaderBytes);
+    header.put32(14, kInfoHeaderBytes);
+    header.put32(18, static_cast<std::uint32_t>(width));
+    header.put32(22, static_cast<std::uint32_t>(height));
+    header.put16(26, kPlanes);
+    header.put16(28, kBitsPerPixel);
+    // Compression, image size, resolutions and colour counts stay 0, as do bytes 54..63.
+    return header;
+}
+
+// Rows bottom-up, each padded with zero bytes to a multiple of four.
+std::vector<std::uint8_t> bottomUpRows(const TRGBPicter& picture) {
+    if (picture.Bits == nullptr || picture.Width <= 0 || picture.Height <= 0) {
+        return {};
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(picture.Width) * kBytesPerPixel;
+    const std::size_t stride = (rowBytes + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
+    const auto height = static_cast<std::size_t>(picture.Height);
+    std::vector<std::uint8_t> rows(stride * height, 0);
+    for (std::size_t y = 0; y < height; ++y) {
+        std::memcpy(rows.data() + (height - 1 - y) * stride, picture.Bits + y * rowBytes, rowBytes);
+    }
+    return rows;
+}
+
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// A new file beside the target, under a name no one else uses; -1 when none can be made.
+int createTemporary(const std::filesystem::path& target, std::filesystem::path& temporary) {
+    static std::atomic<unsigned> counter{0};
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+        temporary = folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                              std::to_string(counter++) + ".tmp");
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+bool SavePicterToBmp(TRGBPicter& picture, const std::string& fileName) {
+    // The picture goes to a temporary file in the target's folder, which replaces the
+    // target only once every byte is written and on disk: a failed save (a full disk, a
+    // write error) leaves an existing file as it was.
+    const std::filesystem::path target(fileName);
+    std::filesystem::path temporary;
+    const int fd = target.has_filename() ? createTemporary(target, temporary) : -1;
+    if (fd < 0) {
+        platform::showError(kCreateFailedText);
+        return false;
+    }
+
+    const std::vector<std::uint8_t> rows = bottomUpRows(picture);
+    const Header header = makeHeader(picture.Width, picture.Height, rows.size());
+    bool ok = writeAll(fd, header.bytes().data(), header.bytes().size());
+    ok = writeAll(fd, rows.data(), rows.size()) && ok;
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        platform::showError(kWriteFailedText);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "graphics/ListOfImages.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr std::int32_t kNoImage = -1;
+
+bool withinKey(std::uint8_t value, std::int32_t key, std::int32_t tolerance) {
+    const std::int64_t low = std::int64_t{key} - tolerance;
+    const std::int64_t high = std::int64_t{key} + tolerance;
+    return value >= low && value <= high;
+}
+
+} // namespace
+
+TListOfImages::~TListOfImages() {
+    for (TRGBPicter*& picture : items_) {
+        FreePicter(picture);
+        picture = nullptr;
+    }
+}
+
+std::int32_t TListOfImages::AddImage(TRGBPicter* item, std::string_view name) {
+    if (name.empty()) {
+        return kNoImage;
+    }
+    if (item == nullptr) {
+        item = CreatePicter(0, 0, 0);
+        if (item == nullptr) {
+            return kNoImage;
+        }
+        // The entry joins the store before loading, so that it keeps its index (as an
+        // empty picture) even when the load fails or throws.
+        items_.push_back(item);
+    }
+    LoadPicterFromResource(*item, name, ScaleFactor);
+    return Count() - 1;
+}
+
+std::int32_t TListOfImages::AddPlainImage(std::int32_t width, std::int32_t height, std::uint32_t fill) {
+    TRGBPicter* picture = CreatePicter(width, height, fill);
+    if (picture == nullptr) {
+        return kNoImage;
+    }
+    items_.push_back(picture);
+    return Count() - 1;
+}
+
+TRGBPicter& TListOfImages::Items(std::int32_t index) const {
+    if (index < 0 || index >= Count()) {
+        throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    }
+    return *items_[static_cast<std::size_t>(index)];
+}
+
+bool TListOfImages::IsOpaqueAt(const TRGBPicter& picture, std::int32_t x, std::int32_t y) {
+    if (picture.Bits == nullptr || x < 1 || y < 1 || x > picture.Width || y > picture.Height) {
+        return false;
+    }
+    const std::uint8_t* p =
+        picture.Bits + (static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(picture.Width) + (x - 1)) * 3;
+    const bool transparent = withinKey(p[2], picture.KeyRed, picture.KeyTolerance) &&
+                             withinKey(p[1], picture.KeyGreen, picture.KeyTolerance) &&
+                             withinKey(p[0], picture.KeyBlue, picture.KeyTolerance);
+    return !transparent;
+}

@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "graphics/ListOfImages.h"
+#include "graphics/Zlib.h"
+#include "platform/MessageBox.h"
+#include "platform/Resources.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <span>
+
+namespace {
+
+constexpr std::string_view kLoadFailedText = "Error loading image";
+
+// Fields of the bitmap file and information headers that the loader reads.
+constexpr std::size_t kHeadersBytes = 14 + 40;
+constexpr std::size_t kDataOffsetField = 10;
+constexpr std::size_t kWidthField = 18;
+constexpr std::size_t kHeightField = 22;
+constexpr std::uint64_t kBytesPerPixel = 3;
+constexpr std::uint64_t kRowAlignment = 4;
+
+std::uint32_t readUint32(std::span<const std::uint8_t> file, std::size_t offset) {
+    return static_cast<std::uint32_t>(file[offset]) | static_cast<std::uint32_t>(file[offset + 1]) << 8 |
+           static_cast<std::uint32_t>(file[offset + 2]) << 16 | static_cast<std::uint32_t>(file[offset + 3]) << 24;
+}
+
+struct BitmapGeometry {
+    std::int32_t width;
+    std::int32_t height;
+    std::size_t dataOffset;
+    std::size_t stride;
+};
+
+// The pixel layout of a bottom-up 24-bit bitmap file, or nothing when the header does not
+// describe rows that lie inside the file. The last row may lack its pad bytes.
+std::optional<BitmapGeometry> readGeometry(std::span<const std::uint8_t> file) {
+    if (file.size() < kHeadersBytes) {
+        return std::nullopt;
+    }
+    const std::uint64_t offset = readUint32(file, kDataOffsetField);
+    const auto width = static_cast<std::int32_t>(readUint32(file, kWidthField));
+    const auto height = static_cast<std::int32_t>(readUint32(file, kHeightField));
+    if (width <= 0 || height <= 0 || offset > file.size()) {
+        return std::nullopt;
+    }
+    const std::uint64_t available = file.size() - offset;
+    const std::uint64_t rowBytes = static_cast<std::uint64_t>(width) * kBytesPerPixel;
+    const std::uint64_t stride = (rowBytes + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
+    if (rowBytes > available || static_cast<std::uint64_t>(height - 1) > (available - rowBytes) / stride) {
+        return std::nullopt;
+    }
+    return BitmapGeometry{width, height, static_cast<std::size_t>(offset), static_cast<std::size_t>(stride)};
+}
+
+// An empty 0 × 0 picture with a buffer of only the slack: safe to draw, hit-test and load again.
+void makeEmpty(TRGBPicter& picture) {
+    ReleasePixelBuffer(picture.Bits);
+    picture.Bits = AllocatePixelBuffer(0, 0);
+    picture.Width = 0;
+    picture.Height = 0;
+    picture.KeyRed = 0;
+    picture.KeyGreen = 0;
+    picture.KeyBlue = 0;
+    picture.KeyTolerance = 0;
+}
+
+void reportFailure() {
+    platform::showMessage(kLoadFailedText, platform::kErrorCaption, platform::MessageIcon::None);
+}
+
+// trunc(size / scale), kept inside the range of a picture dimension.
+std::int32_t scaledSize(std::int32_t size, double scale) {
+    const double scaled = std::trunc(size / scale);
+    if (!(scaled >= 0)) {
+        return std::isnan(scaled) ? size : 0;
+    }
+    return scaled > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
+                                                             : static_cast<std::int32_t>(scaled);
+}
+
+} // namespace
+
+void LoadPicterFromResource(TRGBPicter& picture, std::string_view name, double scale) {
+    // The picture is emptied first, so that whatever happens below (a missing resource,
+    // a damaged bitmap, a decompression error thrown to the caller) it stays usable.
+    makeEmpty(picture);
+    picture.Name = std::string(name);
+
+    const auto resource = platform::findResource(name);
+    if (!resource || resource->empty()) {
+        reportFailure();
+        return;
+    }
+    const std::vector<std::uint8_t> file = DecompressStream(*resource);
+    const auto geometry = readGeometry(file);
+    if (!geometry) {
+        reportFailure();
+        return;
+    }
+    std::uint8_t* bits = AllocatePixelBuffer(geometry->width, geometry->height);
+    if (bits == nullptr) {
+        reportFailure();
+        return;
+    }
+    // File rows run bottom-up; each is copied straight to its top-down place, without
+    // its pad bytes.
+    const std::size_t rowBytes = static_cast<std::size_t>(geometry->width) * kBytesPerPixel;
+    const std::uint8_t* rows = file.data() + geometry->dataOffset;
+    for (std::int32_t fileRow = 0; fileRow < geometry->height; ++fileRow) {
+        const std::size_t row = static_cast<std::size_t>(geometry->height - 1 - fileRow);
+        std::memcpy(bits + row * rowBytes, rows + static_cast<std::size_t>(fileRow) * geometry->stride, rowBytes);
+    }
+    ReleasePixelBuffer(picture.Bits);
+    picture.Bits = bits;
+    picture.Width = geometry->width;
+    picture.Height = geometry->height;
+    // The transparent colour is the top-left pixel, taken before resampling; resampling
+    // copies pixel values unchanged, so that colour survives it.
+    picture.KeyBlue = bits[0];
+    picture.KeyGreen = bits[1];
+    picture.KeyRed = bits[2];
+    picture.KeyTolerance = 0;
+
+    ResizePicter(picture, scaledSize(geometry->width, scale), scaledSize(geometry->height, scale));
+}

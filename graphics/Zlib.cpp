@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "graphics/Zlib.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+constexpr std::size_t kInitialStep = 256;
+
+// zlib counts in 32-bit units; feed and drain it in pieces it can count.
+constexpr std::size_t kMaxChunk = UINT_MAX;
+
+std::string zlibMessage(const z_stream& stream, int code) {
+    return stream.msg != nullptr ? std::string(stream.msg) : std::string(zError(code));
+}
+
+class Inflater {
+public:
+    Inflater() {
+        const int code = inflateInit(&stream_);
+        if (code != Z_OK) {
+            throw TDecompressionError(zlibMessage(stream_, code));
+        }
+    }
+    ~Inflater() { inflateEnd(&stream_); }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+    z_stream& stream() { return stream_; }
+
+private:
+    z_stream stream_{};
+};
+
+} // namespace
+
+std::vector<std::uint8_t> DecompressStream(std::span<const std::uint8_t> input) {
+    // The buffer starts at the input size made up to a multiple of 256 and doubles each
+    // time zlib runs out of room, so a large picture costs a few reallocations, not
+    // thousands.
+    std::size_t capacity = std::max(kInitialStep, (input.size() + kInitialStep - 1) / kInitialStep * kInitialStep);
+    capacity = std::min(capacity, kMaxInflatedBytes);
+    std::vector<std::uint8_t> output(capacity);
+
+    Inflater inflater;
+    z_stream& stream = inflater.stream();
+    const std::uint8_t* next = input.data();
+    std::size_t remainingInput = input.size();
+    std::size_t produced = 0;
+
+    for (;;) {
+        if (produced == output.size()) {
+            if (output.size() >= kMaxInflatedBytes) {
+                throw TDecompressionError("inflated data too large");
+            }
+            output.resize(std::min(output.size() * 2, kMaxInflatedBytes));
+        }
+        const std::size_t inChunk = std::min(remainingInput, kMaxChunk);
+        const std::size_t outChunk = std::min(output.size() - produced, kMaxChunk);
+        stream.next_in = const_cast<Bytef*>(next);
+        stream.avail_in = static_cast<uInt>(inChunk);
+        stream.next_out = output.data() + produced;
+        stream.avail_out = static_cast<uInt>(outChunk);
+
+        const int code = inflate(&stream, Z_NO_FLUSH);
+        const std::size_t consumed = inChunk - stream.avail_in;
+        next += consumed;
+        remainingInput -= consumed;
+        produced += outChunk - stream.avail_out;
+
+        if (code == Z_STREAM_END) {
+            break;
+        }
+        if (code == Z_BUF_ERROR || (code == Z_OK && remainingInput == 0 && stream.avail_out != 0)) {
+            // No progress possible: either the output is full (grow and go on) or the
+            // input ran out before the stream's end marker.
+            if (stream.avail_out == 0) {
+                continue;
+            }
+            throw TDecompressionError("unexpected end of stream");
+        }
+        if (code != Z_OK) {
+            throw TDecompressionError(zlibMessage(stream, code));
+        }
+    }
+    output.resize(produced);
+    return output;
+}
+
+std::vector<std::uint8_t> CompressStream(std::span<const std::uint8_t> input, int level) {
+    if (input.size() > kMaxChunk) {
+        throw TCompressionError(zError(Z_BUF_ERROR));
+    }
+    uLongf size = compressBound(static_cast<uLong>(input.size()));
+    std::vector<std::uint8_t> output(size);
+    const int code = compress2(output.data(), &size, input.data(), static_cast<uLong>(input.size()), level);
+    if (code != Z_OK) {
+        throw TCompressionError(zError(code));
+    }
+    output.resize(size);
+    return output;
+}
