@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Small helpers shared by the layer tests and the scene-file fuzz target: pictures made in
+// code, zlib bitmap resources for buttons, and a fingerprint of a set of lists that shows
+// any change to their layers or histories.
+
+#include "graphics/ListOfImages.h"
+#include "graphics/Zlib.h"
+#include "layers/ListOfLayers.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace layertest {
+
+// A bottom-up 24-bit bitmap file of one colour (blue in the low byte), zlib-compressed, as
+// the image store's loader expects its resources.
+inline std::vector<std::uint8_t> SolidBitmapResource(std::int32_t width, std::int32_t height, std::uint32_t colour) {
+    constexpr std::uint32_t kHeaderBytes = 54;
+    constexpr std::uint32_t kInfoHeaderBytes = 40;
+    const std::uint32_t stride = (static_cast<std::uint32_t>(width) * 3 + 3) / 4 * 4;
+    std::vector<std::uint8_t> file(kHeaderBytes + stride * static_cast<std::uint32_t>(height), 0);
+    const auto put32 = [&file](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+        }
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(file.size()));
+    put32(10, kHeaderBytes);
+    put32(14, kInfoHeaderBytes);
+    put32(18, static_cast<std::uint32_t>(width));
+    put32(22, static_cast<std::uint32_t>(height));
+    file[26] = 1;
+    file[28] = 24;
+    for (std::int32_t row = 0; row < height; ++row) {
+        for (std::int32_t column = 0; column < width; ++column) {
+            const std::size_t at = kHeaderBytes + row * stride + column * 3;
+            file[at] = static_cast<std::uint8_t>(colour);
+            file[at + 1] = static_cast<std::uint8_t>(colour >> 8);
+            file[at + 2] = static_cast<std::uint8_t>(colour >> 16);
+        }
+    }
+    return CompressStream(file, 9);
+}
+
+// A picture whose transparent colour is black and whose pixels are opaque (white) only at
+// the listed 0-based positions.
+inline std::int32_t AddKeyedImage(TListOfImages& images, std::int32_t width, std::int32_t height,
+                                  const std::vector<std::pair<std::int32_t, std::int32_t>>& opaque) {
+    const std::int32_t index = images.AddPlainImage(width, height, 0);
+    TRGBPicter& picture = images.Items(index);
+    picture.KeyRed = picture.KeyGreen = picture.KeyBlue = 0;
+    picture.KeyTolerance = 0;
+    for (const auto& [x, y] : opaque) {
+        std::uint8_t* pixel = picture.Bits + (static_cast<std::size_t>(y) * width + x) * 3;
+        pixel[0] = pixel[1] = pixel[2] = 0xFF;
+    }
+    return index;
+}
+
+// Every layer field (links as identities), every history counter and every slot.
+inline std::vector<std::intptr_t> Fingerprint(const TListOfLayers& list) {
+    std::vector<std::intptr_t> out;
+    const auto addRecord = [&out](const TLayer& layer) {
+        out.insert(out.end(), {layer.ImageIndex, layer.Left, layer.Top, layer.Width, layer.Height, layer.DrawMode,
+                               layer.Flags, layer.State, layer.PressedImage, layer.NormalImage, layer.HoverImage,
+                               layer.Kind, reinterpret_cast<std::intptr_t>(layer.Next),
+                               reinterpret_cast<std::intptr_t>(layer.Prev)});
+    };
+    out.push_back(reinterpret_cast<std::intptr_t>(list.Front));
+    out.push_back(reinterpret_cast<std::intptr_t>(list.Back));
+    for (const TLayer* layer = list.Front; layer != nullptr; layer = layer->Next) {
+        out.push_back(reinterpret_cast<std::intptr_t>(layer));
+        addRecord(*layer);
+    }
+    out.insert(out.end(), {list.UndoCount, list.CurrentSlot, list.RedoCount, list.PendingSnapshot.Count});
+    for (const TLayerSnapshot& slot : list.HistorySlots) {
+        out.push_back(slot.Count);
+        for (const TLayer& record : slot.Records) {
+            addRecord(record);
+        }
+    }
+    return out;
+}
+
+template <std::size_t N>
+std::vector<std::intptr_t> Fingerprint(const std::array<std::unique_ptr<TListOfLayers>, N>& lists) {
+    std::vector<std::intptr_t> out;
+    for (const auto& list : lists) {
+        const std::vector<std::intptr_t> one = Fingerprint(*list);
+        out.push_back(static_cast<std::intptr_t>(one.size()));
+        out.insert(out.end(), one.begin(), one.end());
+    }
+    return out;
+}
+
+// Left, Top, ImageIndex and DrawMode of each layer from the back to the front.
+struct PlacedPart {
+    std::int32_t Left;
+    std::int32_t Top;
+    std::int32_t ImageIndex;
+    std::int32_t DrawMode;
+    bool operator==(const PlacedPart&) const = default;
+};
+
+inline std::vector<PlacedPart> PartsBackToFront(const TListOfLayers& list) {
+    std::vector<PlacedPart> parts;
+    for (const TLayer* layer = list.BackLayer(); layer != nullptr; layer = TListOfLayers::NextFrontward(layer)) {
+        parts.push_back({layer->Left, layer->Top, layer->ImageIndex, layer->DrawMode});
+    }
+    return parts;
+}
+
+} // namespace layertest
