@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QApplication>
+
+// The application object. An error that escapes an event handler or a command is shown
+// in a message box with its text, and the game goes on.
+class TGameApplication : public QApplication {
+    Q_OBJECT
+public:
+    TGameApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Shows an error that escaped, with its message: the general error report.
+void ReportUnhandledError(const char* message);
+
+// Chooses the X11 platform where a display offers it and nothing else was asked for:
+// window shapes, placement and moves by the program need it. Call before the application
+// object exists.
+void PreferX11Platform();

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "dialogs/SettingsStore.h"
+#include "graphics/GraphicsEx.h"
+#include "graphics/ListOfImages.h"
+#include "layers/ListOfLayers.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The state of the main window, created once at start-up and handed to the window, the
+// pointer interaction and the commands by reference. Nothing here knows about Qt, so a test
+// can build a whole game and look into it.
+
+inline constexpr std::int32_t kFruitCount = 10;
+inline constexpr std::int32_t kStartFruit = 3;
+
+// The design area every position of the layout is given in.
+inline constexpr std::int32_t kDesignWidth = 848;
+inline constexpr std::int32_t kDesignHeight = 713;
+// The screen buffer and the assembly get one row more than the design area.
+inline constexpr std::int32_t kAssemblyHeight = kDesignHeight + 1;
+
+struct TPoint {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    bool operator==(const TPoint&) const = default;
+};
+
+// Right and bottom are exclusive.
+struct TRect {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Right = 0;
+    std::int32_t Bottom = 0;
+    bool operator==(const TRect&) const = default;
+};
+
+// The pictures of the main window and the indices the other parts of the game rely on.
+struct TPictureState {
+    TListOfImages ImageStore;
+    std::int32_t CurrentFruit = kStartFruit;
+    std::int32_t BackdropImage = -1;
+    std::int32_t FruitImage = -1;
+    std::int32_t BackgroundImage = -1;
+    TRGBPicter* BackgroundPicter = nullptr;
+    std::int32_t UndoAltImage = -1;
+    std::int32_t RedoAltImage = -1;
+    std::int32_t FirstPaletteImage = -1;
+    // Design position of each fruit picture, by fruit number - 1.
+    std::array<TPoint, kFruitCount> FruitPositions{};
+};
+
+// The layer lists and the screen buffer of the main window.
+struct TSceneState {
+    std::unique_ptr<TGraphicsEx> ScreenBuffer;
+    std::unique_ptr<TListOfLayers> StageLayers;
+    std::unique_ptr<TListOfLayers> PanelLayers;
+    std::unique_ptr<TListOfLayers> PaletteLayers;
+    std::unique_ptr<TListOfLayers> ButtonLayers;
+    // The parts placed on each fruit, by fruit number - 1; each keeps its own history.
+    std::array<std::unique_ptr<TListOfLayers>, kFruitCount> SceneLayers;
+    // Always the scene of CurrentFruit; owns nothing.
+    TListOfLayers* ActiveScene = nullptr;
+    TLayer* UndoButton = nullptr;
+    TLayer* RedoButton = nullptr;
+
+    // The scene of a fruit numbered 1 to 10.
+    TListOfLayers& Scene(std::int32_t fruit) const { return *SceneLayers.at(static_cast<std::size_t>(fruit - 1)); }
+};
+
+// What the mouse and the hover timer are doing.
+struct TPointerState {
+    TLayer* PressedLayer = nullptr;
+    TLayer* HoverLayer = nullptr;
+    TPoint LastPointerPos;
+    TPoint DragAnchor;
+    std::int32_t MoveGuard = 0;
+    std::int32_t HoverTicks = 0;
+    bool SnapshotTaken = false;
+    TRect DirtyRect;
+};
+
+struct TWindowState {
+    bool RenderPending = true;
+    TRect StageBounds;
+    std::string StartDirectory;
+};
+
+struct TGame {
+    TGame() = default;
+    TGame(const TGame&) = delete;
+    TGame& operator=(const TGame&) = delete;
+
+    TPictureState Pictures;
+    TSceneState Scene;
+    TPointerState Pointer;
+    TWindowState Window;
+    TSettings Settings;
+};

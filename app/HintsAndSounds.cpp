@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/HintsAndSounds.h"
+
+#include "app/HintTexts.h"
+#include "platform/Resources.h"
+
+#include <QCursor>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QToolTip>
+
+namespace {
+
+constexpr int kBalloonMaxTextWidth = 400;
+constexpr int kMeasureHeight = 100000;
+constexpr int kBalloonLeftOfPointer = 16;
+constexpr int kBelowPointingHand = 23;
+constexpr int kBelowOtherPointers = 7;
+constexpr int kBalloonFrame = 1;
+constexpr int kBalloonMargin = 2;
+
+bool pointingHandShown() {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor != nullptr && cursor->shape() == Qt::PointingHandCursor;
+}
+
+} // namespace
+
+QRect HintBalloonRect(QSize measured, QPoint pointer, bool pointingHand) {
+    const int below = pointingHand ? kBelowPointingHand : kBelowOtherPointers;
+    return QRect(QPoint(pointer.x() - kBalloonLeftOfPointer, pointer.y() + below), measured);
+}
+
+THintsAndSounds::THintsAndSounds(QWidget* owner) : owner_(owner) {}
+
+THintsAndSounds::~THintsAndSounds() = default;
+
+void THintsAndSounds::ShowLayerFeedback(const TLayer& layer, const TSettings& settings) {
+    if (settings.ShowHints) {
+        const std::string text = GetHintText(layer.Kind);
+        if (!text.empty()) {
+            ShowHintBalloon(text);
+        }
+    }
+    if (settings.PlaySounds) {
+        const std::string sound = GetSoundName(layer.Kind);
+        if (!sound.empty()) {
+            PlayResourceSound(sound);
+        }
+    }
+}
+
+void THintsAndSounds::ShowHintBalloon(const std::string& text) {
+    if (!balloon_) {
+        balloon_ = std::make_unique<QLabel>(owner_, Qt::ToolTip);
+        balloon_->setWordWrap(true);
+        balloon_->setFrameShape(QFrame::Box);
+        balloon_->setLineWidth(kBalloonFrame);
+        balloon_->setMargin(kBalloonMargin);
+        balloon_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        QPalette palette = QToolTip::palette();
+        palette.setColor(QPalette::Window, palette.color(QPalette::ToolTipBase));
+        palette.setColor(QPalette::WindowText, palette.color(QPalette::ToolTipText));
+        balloon_->setPalette(palette);
+        balloon_->setAutoFillBackground(true);
+    }
+    const QString label = QString::fromStdString(text);
+    balloon_->setText(label);
+    const QFontMetrics metrics(balloon_->font());
+    const QRect textRect = metrics.boundingRect(QRect(0, 0, kBalloonMaxTextWidth, kMeasureHeight),
+                                                Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, label);
+    const int border = 2 * (kBalloonFrame + kBalloonMargin);
+    const QSize measured(textRect.width() + border, textRect.height() + border);
+    balloon_->setGeometry(HintBalloonRect(measured, QCursor::pos(), pointingHandShown()));
+    balloon_->show();
+}
+
+void THintsAndSounds::ReleaseHintBalloon() { balloon_.reset(); }
+
+void THintsAndSounds::PlayResourceSound(const std::string& name) {
+    const auto bytes = platform::findResource(name);
+    if (!bytes) {
+        return;
+    }
+    // A file the player cannot play is as silent as a missing one.
+    player_.Play(*bytes);
+}

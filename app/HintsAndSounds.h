@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "dialogs/SettingsStore.h"
+#include "layers/Layer.h"
+#include "platform/qt/SoundPlayer.h"
+
+#include <QRect>
+
+#include <memory>
+#include <string>
+
+class QLabel;
+class QWidget;
+
+// Where the balloon goes for a text of the measured size: its left edge 16 pixels left of
+// the pointer, its top 23 pixels below it under the pointing hand (which is taller) and 7
+// pixels below otherwise.
+QRect HintBalloonRect(QSize measured, QPoint pointer, bool pointingHand);
+
+// The hint balloon of the main window and the spoken names.
+class THintsAndSounds {
+public:
+    explicit THintsAndSounds(QWidget* owner);
+    ~THintsAndSounds();
+    THintsAndSounds(const THintsAndSounds&) = delete;
+    THintsAndSounds& operator=(const THintsAndSounds&) = delete;
+
+    // Shows the layer's name and says it, each as its setting allows; the name comes first.
+    void ShowLayerFeedback(const TLayer& layer, const TSettings& settings);
+    // Shows the text just below the pointer; reuses the balloon when one is shown.
+    void ShowHintBalloon(const std::string& text);
+    // Destroys the balloon, if there is one.
+    void ReleaseHintBalloon();
+    // Starts playing the named WAV resource and returns at once; a missing one plays nothing.
+    void PlayResourceSound(const std::string& name);
+
+    QLabel* HintBalloon() const { return balloon_.get(); }
+    TSoundPlayer& Player() { return player_; }
+
+private:
+    QWidget* owner_;
+    std::unique_ptr<QLabel> balloon_;
+    TSoundPlayer player_;
+};

@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/MainForm.h"
+
+#include "app/Commands.h"
+#include "graphics/Compositor.h"
+#include "platform/qt/CursorFile.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#if PIPPA_HAVE_DIALOGS
+#include "dialogs/SettingsStore.h"
+#endif
+
+namespace {
+
+constexpr int kTimerIntervalMs = 200;
+constexpr int kGrabCursorNumber = 5;
+const QColor kFaceColour(122, 211, 239);
+
+// The window is the stage backdrop plus the palette column and the toolbar strip.
+constexpr std::int32_t kPaletteColumnWidth = 257;
+constexpr std::int32_t kToolbarHeight = 40;
+// The drop area reaches a little past the stage's right edge.
+constexpr std::int32_t kStageDropSlack = 10;
+
+// The ellipse that follows the rainbow: its bounding box in design pixels, the far corner
+// exclusive.
+constexpr double kEllipseLeft = 6.0;
+constexpr double kEllipseTop = 3.0;
+constexpr double kEllipseFarCorner = 1008.9171974522292994;
+
+const char* const kGrabHandResource = "curGrabHand";
+
+std::int32_t toScreen(double design, double scale) { return static_cast<std::int32_t>(design / scale); }
+
+// Puts the screen buffer on the widget, converting only the area being painted.
+class TPaintContext : public TDeviceContext {
+public:
+    TPaintContext(QPainter& painter, const QRect& area) : painter_(painter), area_(area) {}
+    void drawBgr24(const std::uint8_t* bits, std::int32_t width, std::int32_t height,
+                   std::int32_t bytesPerRow) override {
+        const QImage image(bits, width, height, bytesPerRow, QImage::Format_BGR888);
+        const QRect area = area_.intersected(image.rect());
+        painter_.drawImage(area.topLeft(), image, area);
+    }
+
+private:
+    QPainter& painter_;
+    QRect area_;
+};
+
+} // namespace
+
+TMainForm::TMainForm(TGame& game)
+    : QWidget(nullptr, Qt::FramelessWindowHint), game_(game), hints_(this), pointer_(game, *this) {
+    setWindowTitle(QStringLiteral("FRUITS"));
+    QPalette face = palette();
+    face.setColor(QPalette::Window, kFaceColour);
+    setPalette(face);
+    // Every pixel comes from the screen buffer: nothing needs erasing first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+
+    mainTimer.setInterval(kTimerIntervalMs);
+    connect(&mainTimer, &QTimer::timeout, this, &TMainForm::mainTimerTimer);
+    mainTimer.start();
+    FormCreate();
+}
+
+TMainForm::~TMainForm() {
+    mainTimer.stop();
+    if (overrideCursorSet_) {
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+void TMainForm::FormCreate() {
+#if PIPPA_HAVE_DIALOGS
+    LoadSettings(game_.Settings);
+#endif
+    game_.Pointer.SnapshotTaken = false;
+    game_.Window.StartDirectory = QDir::currentPath().toStdString();
+
+    const double scale = game_.Pictures.ImageStore.ScaleFactor;
+    const TRGBPicter& backdrop = game_.Pictures.ImageStore.Items(game_.Pictures.BackdropImage);
+    const int height = backdrop.Height + toScreen(kToolbarHeight, scale);
+    const int width = backdrop.Width + toScreen(kPaletteColumnWidth, scale) - 1;
+    setFixedSize(width, height);
+    game_.Window.StageBounds = {0, 0, backdrop.Width + kStageDropSlack, backdrop.Height};
+    game_.Window.RenderPending = true;
+}
+
+void TMainForm::FormShow() {
+    GrabCursor = kGrabCursorNumber;
+    // Without its resource the grab hand falls back to the system's open hand.
+    const auto grab = LoadCursorResource(kGrabHandResource);
+    grabHand_ = grab ? *grab : QCursor(Qt::OpenHandCursor);
+    if (!overrideCursorSet_) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+        overrideCursorSet_ = true;
+    }
+
+    // Centred in the area a maximised window gets; only a negative top is corrected.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize maximised = screen != nullptr ? screen->availableGeometry().size() : size();
+    int top = (maximised.height() - height()) / 2;
+    const int left = (maximised.width() - width()) / 2;
+    if (top < 0) {
+        top = 0;
+    }
+    move(left, top);
+    ApplyWindowShape();
+}
+
+void TMainForm::ApplyWindowShape() {
+    const double scale = game_.Pictures.ImageStore.ScaleFactor;
+    const TRGBPicter& backdrop = game_.Pictures.ImageStore.Items(game_.Pictures.BackdropImage);
+    const int farCorner = toScreen(kEllipseFarCorner, scale);
+    // Right and bottom edges of the regions are exclusive.
+    const QRect ellipseBox(QPoint(toScreen(kEllipseLeft, scale), toScreen(kEllipseTop, scale)),
+                           QPoint(farCorner - 1, farCorner - 1));
+    const QRegion whole(0, 0, width(), height());
+    const QRegion paletteColumn(backdrop.Width, 0, width() - backdrop.Width, height());
+    const QRegion toolbarStrip(0, backdrop.Height, width(), height() - backdrop.Height);
+    const QRegion stage = QRegion(ellipseBox, QRegion::Ellipse).intersected(whole);
+    setMask(stage.united(paletteColumn).united(toolbarStrip));
+}
+
+void TMainForm::MarkDirty(const std::optional<TRect>& area) {
+    game_.Window.RenderPending = true;
+    if (area) {
+        update(QRect(QPoint(area->Left, area->Top), QPoint(area->Right - 1, area->Bottom - 1)));
+    } else {
+        update();
+    }
+}
+
+void TMainForm::RepaintNow() { repaint(); }
+
+void TMainForm::SetPointerShape(TPointerShape shape) {
+    if (!overrideCursorSet_) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+        overrideCursorSet_ = true;
+    }
+    switch (shape) {
+    case TPointerShape::Arrow:
+        QGuiApplication::changeOverrideCursor(QCursor(Qt::ArrowCursor));
+        break;
+    case TPointerShape::PointingHand:
+        QGuiApplication::changeOverrideCursor(QCursor(Qt::PointingHandCursor));
+        break;
+    case TPointerShape::GrabHand:
+        QGuiApplication::changeOverrideCursor(grabHand_);
+        break;
+    }
+}
+
+void TMainForm::WindowPaint(const QRect& area) {
+    TSceneState& scene = game_.Scene;
+    TRGBPicter& buffer = *scene.ScreenBuffer->Picter;
+    if (game_.Window.RenderPending) {
+        DrawPicter(0, 0, game_.Pictures.ImageStore.Items(game_.Pictures.BackgroundImage), buffer, dmCopy);
+        RenderLayers(buffer, *scene.ButtonLayers);
+        RenderLayers(buffer, *scene.ActiveScene);
+        game_.Window.RenderPending = false;
+        ++compositions_;
+    }
+    QPainter painter(this);
+    TPaintContext context(painter, area);
+    scene.ScreenBuffer->Show(context);
+}
+
+void TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) { HandleShortcut(*this, key, modifiers); }
+
+void TMainForm::FormMouseDown(Qt::MouseButton, Qt::MouseButtons held, int x, int y) {
+    if (held.testFlag(Qt::LeftButton)) {
+        pointer_.PointerDown(x, y);
+    }
+}
+
+void TMainForm::FormMouseMove(Qt::MouseButtons held, int x, int y) {
+    pointer_.PointerMove(x, y, held.testFlag(Qt::LeftButton));
+}
+
+void TMainForm::FormMouseUp(Qt::MouseButton, Qt::MouseButtons held, int x, int y) {
+    pointer_.PointerUp(x, y, held.testFlag(Qt::LeftButton));
+}
+
+void TMainForm::mainTimerTimer() { pointer_.TimerTick(); }
+
+void TMainForm::paintEvent(QPaintEvent* event) { WindowPaint(event->rect()); }
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event) {
+    FormKeyDown(event->key(), event->modifiers());
+    // Left unhandled on purpose, so the toolkit goes on with the key as usual.
+    QWidget::keyPressEvent(event);
+}
+
+void TMainForm::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    FormMouseDown(event->button(), event->buttons(), at.x(), at.y());
+}
+
+void TMainForm::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    FormMouseMove(event->buttons(), at.x(), at.y());
+}
+
+void TMainForm::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    FormMouseUp(event->button(), event->buttons(), at.x(), at.y());
+}

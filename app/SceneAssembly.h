@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/GameState.h"
+
+#include <cstdint>
+
+// Builds the screen buffer and every layer list, loads the three layout tables, adds the
+// panels, converts everything to screen pixels and composes the background. Runs once,
+// after PrepareImages.
+void AssembleScene(TGame& game, std::int32_t designWidth, std::int32_t designHeight);
+
+// Adds the bevelled panels that frame the palette compartments and the toolbar strip.
+void BuildPanels(TSceneState& scene);
+
+// Renders the parts of the window that change only with the fruit into the background
+// picture. Invalidates nothing; the callers do.
+void ComposeBackground(TGame& game);

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/StartUp.h"
+
+#include "app/SceneAssembly.h"
+
+namespace {
+
+// Room left for the desktop's panels when the design area is shrunk to fit.
+constexpr double kScreenMargin = 40.0;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+// Where each fruit picture's top-left corner stands on the stage, in design pixels.
+constexpr std::array<TPoint, kFruitCount> kFruitPositions{{
+    {243, 125}, // Lemon
+    {290, 119}, // Cherry
+    {262, 128}, // Apple
+    {86, 158},  // Pumpkin
+    {251, 185}, // Peach
+    {293, 145}, // Pineapple
+    {248, 142}, // Tomato
+    {249, 191}, // Orange
+    {229, 140}, // Watermelon
+    {296, 147}, // Pear
+}};
+
+} // namespace
+
+double ComputeScaleFactor(std::int32_t screenWidth, std::int32_t screenHeight) {
+    double scale = 1.0;
+    const double width = screenWidth;
+    const double height = screenHeight;
+    // The height is tested first; the width test then replaces its result, which only
+    // happens when the width is still too small and so gives the larger factor.
+    if (height < kDesignHeight / scale) {
+        scale = kDesignHeight / (height - kScreenMargin);
+    }
+    if (width < kDesignWidth / scale) {
+        scale = kDesignWidth / (width - kScreenMargin);
+    }
+    return scale;
+}
+
+std::string FruitImageName(std::int32_t fruit) {
+    if (fruit < 1 || fruit > kFruitCount) {
+        return {};
+    }
+    return "abc" + std::to_string(fruit);
+}
+
+void PrepareImages(TGame& game, std::int32_t designWidth, std::int32_t designHeight, std::int32_t screenWidth,
+                   std::int32_t screenHeight) {
+    TPictureState& pictures = game.Pictures;
+    pictures.FirstPaletteImage = -1;
+    pictures.ImageStore.ScaleFactor = ComputeScaleFactor(screenWidth, screenHeight);
+
+    // This order gives the indices 0 to 9 that the stage table uses.
+    TListOfImages& store = pictures.ImageStore;
+    pictures.BackdropImage = store.AddImage("abc11");
+    store.AddImage("abc12");
+    pictures.FruitImage = store.AddImage(FruitImageName(pictures.CurrentFruit));
+    store.AddImage("abc13");
+    store.AddImage("abc14");
+    store.AddImage("abc15");
+    store.AddImage("abc16");
+    // The background keeps the full design size whatever the scale.
+    pictures.BackgroundImage = store.AddPlainImage(designWidth, designHeight - 1, kWhite);
+    pictures.BackgroundPicter = &store.Items(pictures.BackgroundImage);
+    pictures.UndoAltImage = store.AddImage("abc18");
+    pictures.RedoAltImage = store.AddImage("abc19");
+    pictures.FruitPositions = kFruitPositions;
+}
+
+std::unique_ptr<TGame> StartGame(std::int32_t screenWidth, std::int32_t screenHeight) {
+    auto game = std::make_unique<TGame>();
+    game->Pointer = {};
+    game->Pictures.CurrentFruit = kStartFruit;
+    PrepareImages(*game, kDesignWidth, kAssemblyHeight, screenWidth, screenHeight);
+    AssembleScene(*game, kDesignWidth, kAssemblyHeight);
+    return game;
+}

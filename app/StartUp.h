@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/GameState.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The display scale for a screen of this size: 1.0 when the design area fits, else the
+// divisor that makes it fit with 40 pixels to spare.
+double ComputeScaleFactor(std::int32_t screenWidth, std::int32_t screenHeight);
+
+// "abc1" to "abc10" for the fruits 1 to 10, empty for any other number.
+std::string FruitImageName(std::int32_t fruit);
+
+// Creates the image store at the scale of the given screen and loads the fixed pictures in
+// their fixed order, so the stage table can name them by index.
+void PrepareImages(TGame& game, std::int32_t designWidth, std::int32_t designHeight, std::int32_t screenWidth,
+                   std::int32_t screenHeight);
+
+// A fresh game for a screen of this size: the pictures prepared and the scene assembled,
+// ready for the main window.
+std::unique_ptr<TGame> StartGame(std::int32_t screenWidth, std::int32_t screenHeight);
