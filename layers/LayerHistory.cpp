@@ -7,9 +7,13 @@
 
 namespace {
 
-std::int32_t previousSlot(std::int32_t slot) { return slot == 1 ? TListOfLayers::kHistorySlotCount : slot - 1; }
+std::int32_t previousSlot(std::int32_t slot) {
+    return slot == 1 ? TListOfLayers::kHistorySlotCount : slot - 1;
+}
 
-std::int32_t nextSlot(std::int32_t slot) { return slot == TListOfLayers::kHistorySlotCount ? 1 : slot + 1; }
+std::int32_t nextSlot(std::int32_t slot) {
+    return slot == TListOfLayers::kHistorySlotCount ? 1 : slot + 1;
+}
 
 bool sameRecord(const TLayer& a, const TLayer& b) {
     return a.ImageIndex == b.ImageIndex && a.Left == b.Left && a.Top == b.Top && a.Width == b.Width &&
@@ -29,7 +33,9 @@ TLayerSnapshot TListOfLayers::CopyRecords() const {
     return snapshot;
 }
 
-void TListOfLayers::TakeSnapshot() { PendingSnapshot = CopyRecords(); }
+void TListOfLayers::TakeSnapshot() {
+    PendingSnapshot = CopyRecords();
+}
 
 bool TListOfLayers::SnapshotUnchanged() const {
     // The links are compared too, so the same layers must stand in the same order.

@@ -54,7 +54,8 @@ std::vector<std::uint8_t> buildSceneImage(TSceneLists scenes, double scale, std:
     for (const TListOfLayers* scene : scenes) {
         putInt32(image, scene->LayerCount());
         for (const TLayer* layer = scene->BackLayer(); layer != nullptr; layer = TListOfLayers::NextFrontward(layer)) {
-            putInt32(image, static_cast<std::int32_t>(static_cast<std::int64_t>(layer->ImageIndex) - firstPaletteImage));
+            putInt32(image,
+                     static_cast<std::int32_t>(static_cast<std::int64_t>(layer->ImageIndex) - firstPaletteImage));
             putInt32(image, TruncToInt32(layer->Left * scale));
             putInt32(image, TruncToInt32(layer->Top * scale));
             putInt32(image, layer->Width);
@@ -168,7 +169,9 @@ struct TSceneItem {
 
 using TParsedScenes = std::array<std::vector<TSceneItem>, kSceneCount>;
 
-bool withinCoordinateRange(std::int32_t stored) { return stored >= -kMaxSceneCoordinate && stored <= kMaxSceneCoordinate; }
+bool withinCoordinateRange(std::int32_t stored) {
+    return stored >= -kMaxSceneCoordinate && stored <= kMaxSceneCoordinate;
+}
 
 // Reads all ten blocks without going past the content; nothing when any part is missing or bad.
 std::optional<TParsedScenes> parseSceneImage(std::span<const std::uint8_t> content, double scale,

@@ -20,15 +20,15 @@ std::string State(const TListOfLayers& list) {
 }
 
 enum class Op {
-    Change,      // snapshot, add a layer with Left = arg, commit unless unchanged
-    Unchanged,   // snapshot and commit unless unchanged, touching nothing
-    AddAndDrop,  // snapshot, add a layer and delete it again, commit unless unchanged
-    RaiseBack,   // snapshot, bring the back layer to the front, commit unless unchanged
-    RaiseFront,  // the same with the front layer
-    ChangeMany,  // arg changes in a row, Lefts 1..arg
-    Undo,        // arg undos (1 when arg is 0)
-    Redo,        // arg redos (1 when arg is 0)
-    Clear,       // ClearHistory
+    Change,     // snapshot, add a layer with Left = arg, commit unless unchanged
+    Unchanged,  // snapshot and commit unless unchanged, touching nothing
+    AddAndDrop, // snapshot, add a layer and delete it again, commit unless unchanged
+    RaiseBack,  // snapshot, bring the back layer to the front, commit unless unchanged
+    RaiseFront, // the same with the front layer
+    ChangeMany, // arg changes in a row, Lefts 1..arg
+    Undo,       // arg undos (1 when arg is 0)
+    Redo,       // arg redos (1 when arg is 0)
+    Clear,      // ClearHistory
 };
 
 struct Step {
@@ -89,9 +89,7 @@ void RunOp(TListOfLayers& list, Op op, int arg) {
 
 TEST(LayerHistoryTest, Sequences) {
     const Sequence sequences[] = {
-        {"new list: nothing to step",
-         "",
-         {{Op::Undo, 0, "", false, false}, {Op::Redo, 0, "", false, false}}},
+        {"new list: nothing to step", "", {{Op::Undo, 0, "", false, false}, {Op::Redo, 0, "", false, false}}},
         {"a to b to c, undo twice, redo, then a new change",
          "1",
          {{Op::Change, 2, "1,2", true, false},
@@ -134,9 +132,7 @@ TEST(LayerHistoryTest, Sequences) {
           {Op::Redo, 0, "2,1", true, false}}},
         {"an empty scene stays empty, then gains a part",
          "",
-         {{Op::Unchanged, 0, "", false, false},
-          {Op::Change, 5, "5", true, false},
-          {Op::Undo, 0, "", false, true}}},
+         {{Op::Unchanged, 0, "", false, false}, {Op::Change, 5, "5", true, false}, {Op::Undo, 0, "", false, true}}},
         {"clearing the history forgets every step",
          "",
          {{Op::ChangeMany, 3, "1,2,3", true, false},

@@ -68,10 +68,10 @@ inline std::int32_t AddKeyedImage(TListOfImages& images, std::int32_t width, std
 inline std::vector<std::intptr_t> Fingerprint(const TListOfLayers& list) {
     std::vector<std::intptr_t> out;
     const auto addRecord = [&out](const TLayer& layer) {
-        out.insert(out.end(), {layer.ImageIndex, layer.Left, layer.Top, layer.Width, layer.Height, layer.DrawMode,
-                               layer.Flags, layer.State, layer.PressedImage, layer.NormalImage, layer.HoverImage,
-                               layer.Kind, reinterpret_cast<std::intptr_t>(layer.Next),
-                               reinterpret_cast<std::intptr_t>(layer.Prev)});
+        out.insert(out.end(),
+                   {layer.ImageIndex, layer.Left, layer.Top, layer.Width, layer.Height, layer.DrawMode, layer.Flags,
+                    layer.State, layer.PressedImage, layer.NormalImage, layer.HoverImage, layer.Kind,
+                    reinterpret_cast<std::intptr_t>(layer.Next), reinterpret_cast<std::intptr_t>(layer.Prev)});
     };
     out.push_back(reinterpret_cast<std::intptr_t>(list.Front));
     out.push_back(reinterpret_cast<std::intptr_t>(list.Back));

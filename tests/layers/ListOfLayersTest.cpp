@@ -174,7 +174,7 @@ TEST_F(ListOfLayersTest, HitTestEdgesAreInclusive) {
         std::int32_t x, y;
         bool hit;
     };
-    const Case cases[] = {{10, 20, true}, {19, 39, true}, {20, 20, false}, {10, 40, false},
+    const Case cases[] = {{10, 20, true}, {19, 39, true},  {20, 20, false}, {10, 40, false},
                           {9, 25, false}, {15, 19, false}, {15, 30, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
