@@ -1,0 +1,278 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "graphics/ListOfImages.h"
+#include "graphics/Compositor.h"
+#include "graphics/Zlib.h"
+#include "platform/MessageBox.h"
+#include "platform/Resources.h"
+#include "tests/support/BitmapFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::CapturedMessages;
+using platform::MemoryResources;
+using platform::MessageIcon;
+using platform::ScopedResourceProvider;
+
+class ListOfImagesTest : public ::testing::Test {
+protected:
+    MemoryResources resources;
+    ScopedResourceProvider provider{&resources};
+    CapturedMessages messages;
+    TListOfImages store;
+
+    void expectOneLoadFailure() {
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].text, "Error loading image");
+        EXPECT_EQ(messages.messages[0].caption, "Error");
+        EXPECT_EQ(messages.messages[0].icon, MessageIcon::None);
+        messages.messages.clear();
+    }
+
+    // An entry left by a failed load: empty, and safe to draw and hit-test.
+    void expectEmptyAndSafe(const TRGBPicter& picture) {
+        EXPECT_EQ(picture.Width, 0);
+        EXPECT_EQ(picture.Height, 0);
+        EXPECT_NE(picture.Bits, nullptr);
+        EXPECT_FALSE(TListOfImages::IsOpaqueAt(picture, 1, 1));
+        TRGBPicter* target = CreatePicter(8, 8, 0x404040);
+        for (std::int32_t mode : {1, 2, 16, 32, 64, 128}) {
+            DrawPicter(0, 0, picture, *target, mode);
+            DrawPicter(3, 3, picture, *target, mode);
+        }
+        EXPECT_EQ(fixture::PixelsOf(*target), std::vector<std::uint32_t>(64, 0x404040));
+        FreePicter(target);
+    }
+};
+
+TEST_F(ListOfImagesTest, AddImageReturnsSuccessiveIndicesAndMinusOneForNoName) {
+    fixture::AddSolidBmpResource(resources, "ABC1", 3, 2, 0x112233, 0xFFFFFF);
+    EXPECT_EQ(store.AddImage(""), -1);
+    EXPECT_EQ(store.AddImage(nullptr, ""), -1);
+    EXPECT_EQ(store.Count(), 0);
+    EXPECT_EQ(store.AddImage("ABC1"), 0);
+    EXPECT_EQ(store.AddImage("abc1"), 1);
+    EXPECT_EQ(store.AddImage("Abc1"), 2);
+    EXPECT_EQ(store.Count(), 3);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(store.Items(1).Name, "abc1");
+    EXPECT_THROW(store.Items(3), std::out_of_range);
+    EXPECT_THROW(store.Items(-1), std::out_of_range);
+}
+
+TEST_F(ListOfImagesTest, LoadsStoredPixelsTopRowFirstWithTheTopLeftPixelAsKey) {
+    // 235 pixels make a file stride of 708 bytes; widths 1 to 4 cover every pad length.
+    const struct { std::int32_t width, height; } sizes[] = {{1, 1}, {2, 3}, {3, 2}, {4, 2}, {5, 3}, {235, 4}};
+    for (const auto& size : sizes) {
+        for (std::uint32_t offset : {fixture::kDataOffsetPacked, fixture::kDataOffsetSpare}) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " at " +
+                         std::to_string(offset));
+            const auto pixels = fixture::PatternPixels(size.width, size.height, size.width + offset);
+            resources.add("PIC", fixture::MakeBmpResource(size.width, size.height, pixels, offset));
+            const std::int32_t index = store.AddImage("PIC");
+            const TRGBPicter& picture = store.Items(index);
+            ASSERT_EQ(picture.Width, size.width);
+            ASSERT_EQ(picture.Height, size.height);
+            EXPECT_EQ(fixture::PixelsOf(picture), pixels);
+            EXPECT_EQ(picture.KeyBlue, static_cast<std::int32_t>(pixels[0] & 0xFF));
+            EXPECT_EQ(picture.KeyGreen, static_cast<std::int32_t>((pixels[0] >> 8) & 0xFF));
+            EXPECT_EQ(picture.KeyRed, static_cast<std::int32_t>((pixels[0] >> 16) & 0xFF));
+            EXPECT_EQ(picture.KeyTolerance, 0);
+        }
+    }
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(ListOfImagesTest, ScaleFactorShrinksLoadedImagesByTruncation) {
+    const struct {
+        std::int32_t width, height;
+        double scale;
+        std::int32_t expectedWidth, expectedHeight;
+    } cases[] = {
+        {75, 75, 1.5, 50, 50}, {235, 405, 1.5, 156, 270}, {592, 673, 1.2732, 464, 528},
+        {10, 10, 2.0, 5, 5},   {7, 3, 1.0, 7, 3},         {1, 1, 1.5, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " / " + std::to_string(c.scale));
+        fixture::AddSolidBmpResource(resources, "PIC", c.width, c.height, 0x808080, 0x00FF00);
+        store.ScaleFactor = c.scale;
+        const TRGBPicter& picture = store.Items(store.AddImage("PIC"));
+        EXPECT_EQ(picture.Width, c.expectedWidth);
+        EXPECT_EQ(picture.Height, c.expectedHeight);
+        EXPECT_EQ(picture.KeyGreen, 255);
+    }
+}
+
+TEST_F(ListOfImagesTest, ResamplingTakesTheLastSourcePixelOfEachBlock) {
+    // At scale 2 destination pixel (j, i) shows source pixel (2j + 1, 2i + 1), 0-based; the
+    // key still comes from the source's top-left pixel, which the result no longer shows.
+    const auto pixels = fixture::PatternPixels(6, 4, 9);
+    fixture::AddBmpResource(resources, "PIC", 6, 4, pixels);
+    store.ScaleFactor = 2.0;
+    const TRGBPicter& picture = store.Items(store.AddImage("PIC"));
+    ASSERT_EQ(picture.Width, 3);
+    ASSERT_EQ(picture.Height, 2);
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_EQ(fixture::PixelAt(picture, j, i), pixels[(2 * i + 1) * 6 + 2 * j + 1]);
+        }
+    }
+    EXPECT_EQ(picture.KeyBlue, static_cast<std::int32_t>(pixels[0] & 0xFF));
+}
+
+TEST(ResizePicter, EnlargingLeavesPixelsBeyondTheSourceBlack) {
+    // Ratios below one map destination pixel 1 to source pixel 0 (1-based), which is outside.
+    TRGBPicter* picture = CreatePicter(2, 1, 0xFFFFFF);
+    ResizePicter(*picture, 4, 2);
+    ASSERT_EQ(picture->Width, 4);
+    ASSERT_EQ(picture->Height, 2);
+    EXPECT_EQ(fixture::PixelsOf(*picture), (std::vector<std::uint32_t>{0, 0, 0, 0, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}));
+    ResizePicter(*picture, 0, 0);
+    EXPECT_EQ(picture->Width, 0);
+    EXPECT_NE(picture->Bits, nullptr);
+    FreePicter(picture);
+}
+
+TEST_F(ListOfImagesTest, MissingResourceShowsTheMessageAndKeepsAnEmptyEntryThatReloads) {
+    resources.add("EMPTY", {});
+    for (const char* name : {"NOSUCH", "EMPTY"}) {
+        SCOPED_TRACE(name);
+        const std::int32_t count = store.Count();
+        EXPECT_EQ(store.AddImage(name), count);
+        expectOneLoadFailure();
+        expectEmptyAndSafe(store.Items(count));
+    }
+    fixture::AddSolidBmpResource(resources, "NOSUCH", 4, 3, 0x123456, 0x654321);
+    store.AddImage(&store.Items(0), "NOSUCH");
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_EQ(store.Items(0).Width, 4);
+    EXPECT_EQ(fixture::PixelAt(store.Items(0), 1, 1), 0x123456u);
+}
+
+TEST_F(ListOfImagesTest, ReloadInPlaceKeepsTheIndexAndTakesTheNewPicture) {
+    fixture::AddSolidBmpResource(resources, "ABC1", 5, 4, 0x111111, 0xFF00FF);
+    fixture::AddSolidBmpResource(resources, "ABC2", 7, 6, 0x222222, 0x00FFFF);
+    EXPECT_EQ(store.AddPlainImage(2, 2, 0), 0);
+    EXPECT_EQ(store.AddImage("ABC1"), 1);
+    TRGBPicter* fruit = &store.Items(1);
+    store.AddImage(fruit, "ABC2");
+    EXPECT_EQ(store.Count(), 2);
+    EXPECT_EQ(&store.Items(1), fruit);
+    EXPECT_EQ(fruit->Width, 7);
+    EXPECT_EQ(fruit->Height, 6);
+    EXPECT_EQ(fruit->KeyRed, 0);
+    EXPECT_EQ(fruit->KeyBlue, 255);
+    EXPECT_EQ(fruit->Name, "ABC2");
+}
+
+TEST_F(ListOfImagesTest, DamagedBitmapsFailToLoadWithoutReadingPastTheData) {
+    const auto good = fixture::MakeBmpFile(4, 3, fixture::PatternPixels(4, 3));
+    auto patched = [&](std::size_t offset, std::uint32_t value) {
+        auto file = good;
+        for (int i = 0; i < 4; ++i) {
+            file[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+        }
+        return file;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> file;
+    } cases[] = {
+        {"one byte short of the last row", {good.begin(), good.end() - 1}},
+        {"a row short", {good.begin(), good.end() - 12}},
+        {"headers cut", {good.begin(), good.begin() + 30}},
+        {"pixels missing", {good.begin(), good.begin() + 54}},
+        {"width 0", patched(18, 0)},
+        {"width negative", patched(18, static_cast<std::uint32_t>(-4))},
+        {"width huge", patched(18, INT_MAX)},
+        {"height 0", patched(22, 0)},
+        {"height negative (top-down)", patched(22, static_cast<std::uint32_t>(-3))},
+        {"height huge", patched(22, INT_MAX)},
+        {"height beyond the data", patched(22, 4)},
+        {"data offset past the end", patched(10, 0xFFFFFFF0u)},
+        {"data offset leaves too little", patched(10, 60)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resources.add("BAD", fixture::Compress(c.file));
+        const std::int32_t index = store.AddImage("BAD");
+        expectOneLoadFailure();
+        expectEmptyAndSafe(store.Items(index));
+    }
+}
+
+TEST_F(ListOfImagesTest, LastRowMayLackItsPadBytes) {
+    const auto pixels = fixture::PatternPixels(5, 2, 3);
+    auto file = fixture::MakeBmpFile(5, 2, pixels); // rows of 15 bytes padded to 16
+    file.pop_back();
+    resources.add("PIC", fixture::Compress(file));
+    EXPECT_EQ(fixture::PixelsOf(store.Items(store.AddImage("PIC"))), pixels);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(ListOfImagesTest, ResourceThatIsNotZlibThrowsAndLeavesAnEmptyEntry) {
+    resources.add("RAW", fixture::MakeBmpFile(2, 2, fixture::PatternPixels(2, 2)));
+    fixture::AddSolidBmpResource(resources, "ABC1", 3, 3, 0x010101, 0);
+    store.AddImage("ABC1");
+    EXPECT_THROW(store.AddImage("RAW"), TDecompressionError);
+    ASSERT_EQ(store.Count(), 2);
+    expectEmptyAndSafe(store.Items(1));
+    // A reload of a good entry with a damaged resource empties it rather than leaving
+    // a released buffer behind.
+    EXPECT_THROW(store.AddImage(&store.Items(0), "RAW"), TDecompressionError);
+    expectEmptyAndSafe(store.Items(0));
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(ListOfImagesTest, AddPlainImageIgnoresTheScaleFactor) {
+    store.ScaleFactor = 1.5;
+    const std::int32_t index = store.AddPlainImage(848, 713, 0xFFFFFF);
+    EXPECT_EQ(index, 0);
+    const TRGBPicter& picture = store.Items(index);
+    EXPECT_EQ(picture.Width, 848);
+    EXPECT_EQ(picture.Height, 713);
+    EXPECT_EQ(fixture::PixelsOf(picture), std::vector<std::uint32_t>(848 * 713, 0xFFFFFF));
+    EXPECT_EQ(store.AddPlainImage(-1, 5, 0), -1);
+    EXPECT_EQ(store.Count(), 1);
+}
+
+TEST(IsOpaqueAt, OutsideAndOnTheKeyIsTransparent) {
+    // A 3 × 2 picture keyed on 0x102030; the pixel test counts from 1.
+    TRGBPicter* picture = CreatePicter(3, 2, 0x102030);
+    picture->KeyRed = 0x10;
+    picture->KeyGreen = 0x20;
+    picture->KeyBlue = 0x30;
+    auto set = [&](int x, int y, std::uint32_t colour) {
+        std::uint8_t* p = picture->Bits + (y * 3 + x) * 3;
+        p[0] = colour & 0xFF;
+        p[1] = (colour >> 8) & 0xFF;
+        p[2] = (colour >> 16) & 0xFF;
+    };
+    set(1, 0, 0x112030); // red + 1
+    set(2, 0, 0x101F30); // green - 1
+    set(0, 1, 0x102031); // blue + 1
+    set(1, 1, 0x132030); // red + 3
+    const struct {
+        std::int32_t x, y, tolerance;
+        bool opaque;
+    } cases[] = {
+        {0, 1, 0, false}, {4, 1, 0, false}, {1, 0, 0, false}, {1, 3, 0, false}, {INT_MIN, 1, 0, false},
+        {1, 1, 0, false}, {2, 1, 0, true},  {3, 1, 0, true},  {1, 2, 0, true},  {3, 2, 0, false},
+        {2, 1, 2, false}, {1, 2, 2, false}, {2, 2, 2, true},  {2, 2, 3, false}, {2, 2, INT_MAX, false},
+    };
+    for (const auto& c : cases) {
+        picture->KeyTolerance = c.tolerance;
+        EXPECT_EQ(TListOfImages::IsOpaqueAt(*picture, c.x, c.y), c.opaque)
+            << c.x << "," << c.y << " tolerance " << c.tolerance;
+    }
+    FreePicter(picture);
+}
+
+} // namespace

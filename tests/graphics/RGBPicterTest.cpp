@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "graphics/RGBPicter.h"
+#include "tests/support/BitmapFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct PicterDeleter {
+    void operator()(TRGBPicter* p) const { FreePicter(p); }
+};
+using PicterPtr = std::unique_ptr<TRGBPicter, PicterDeleter>;
+
+PicterPtr makePicture(std::int32_t width, std::int32_t height, const std::vector<std::uint32_t>& pixels) {
+    PicterPtr picture(CreatePicter(width, height, 0));
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        std::uint8_t* p = picture->Bits + i * 3;
+        p[0] = static_cast<std::uint8_t>(pixels[i]);
+        p[1] = static_cast<std::uint8_t>(pixels[i] >> 8);
+        p[2] = static_cast<std::uint8_t>(pixels[i] >> 16);
+    }
+    return picture;
+}
+
+std::vector<std::uint8_t> bytesOf(const TRGBPicter& picture) {
+    return {picture.Bits, picture.Bits + static_cast<std::size_t>(picture.Width) * picture.Height * 3};
+}
+
+TEST(CreatePicter, FillsEveryPixelBlueByteFirstAndZeroesTheSlack) {
+    struct Case {
+        std::uint32_t fill;
+        std::uint8_t blue, green, red;
+    };
+    const Case cases[] = {
+        {0xFFFFFF, 255, 255, 255}, {255, 255, 0, 0}, {0, 0, 0, 0}, {0x123456, 0x56, 0x34, 0x12}, {0xFF000000, 0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fill);
+        PicterPtr picture(CreatePicter(3, 2, c.fill));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->Width, 3);
+        EXPECT_EQ(picture->Height, 2);
+        EXPECT_TRUE(picture->Name.empty());
+        for (std::size_t i = 0; i < 18; i += 3) {
+            EXPECT_EQ(picture->Bits[i], c.blue);
+            EXPECT_EQ(picture->Bits[i + 1], c.green);
+            EXPECT_EQ(picture->Bits[i + 2], c.red);
+        }
+        const std::vector<std::uint8_t> slack(picture->Bits + 18, picture->Bits + 18 + kPixelSlackBytes);
+        EXPECT_EQ(slack, std::vector<std::uint8_t>(kPixelSlackBytes, 0));
+    }
+}
+
+TEST(CreatePicter, RefusesSizesItCannotMake) {
+    EXPECT_EQ(CreatePicter(-1, 5, 0), nullptr);
+    EXPECT_EQ(CreatePicter(5, -1, 0), nullptr);
+    PicterPtr empty(CreatePicter(0, 0, 0xFFFFFF));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_NE(empty->Bits, nullptr);
+}
+
+TEST(FlipRows, ReversesRowsAndTwiceRestores) {
+    for (std::int32_t height : {1, 2, 3, 4, 7}) {
+        SCOPED_TRACE(height);
+        const auto pixels = fixture::PatternPixels(3, height);
+        PicterPtr picture = makePicture(3, height, pixels);
+        FlipRows(*picture);
+        for (std::int32_t y = 0; y < height; ++y) {
+            for (std::int32_t x = 0; x < 3; ++x) {
+                EXPECT_EQ(fixture::PixelAt(*picture, x, y), pixels[(height - 1 - y) * 3 + x] & 0xFFFFFF);
+            }
+        }
+        FlipRows(*picture);
+        EXPECT_EQ(fixture::PixelsOf(*picture), fixture::PixelsOf(*makePicture(3, height, pixels)));
+    }
+}
+
+TEST(Convolve5x5, FlatAreaBecomesTenLevelsDarkerInsideTheBorder) {
+    struct Case {
+        std::uint8_t level;
+        std::uint8_t inner;
+    };
+    const Case cases[] = {{255, 245}, {100, 90}, {11, 1}, {10, 0}, {5, 0}, {0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.level));
+        const std::uint32_t grey = c.level * 0x010101u;
+        PicterPtr picture(CreatePicter(10, 10, 0));
+        std::memset(picture->Bits, c.level, 300);
+        Convolve5x5(*picture);
+        for (std::int32_t y = 0; y < 10; ++y) {
+            for (std::int32_t x = 0; x < 10; ++x) {
+                const bool inner = x >= 2 && x <= 7 && y >= 2 && y <= 7;
+                EXPECT_EQ(fixture::PixelAt(*picture, x, y), inner ? c.inner * 0x010101u : grey) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(Convolve5x5, PicturesBelowFivePixelsStayAsTheyAre) {
+    const struct { std::int32_t width, height; } sizes[] = {{4, 4}, {4, 9}, {9, 4}, {1, 1}, {0, 0}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        const auto pixels = fixture::PatternPixels(size.width, size.height);
+        PicterPtr picture = makePicture(size.width, size.height, pixels);
+        const auto before = bytesOf(*picture);
+        Convolve5x5(*picture);
+        EXPECT_EQ(bytesOf(*picture), before);
+        Convolve5x5Reference(*picture);
+        EXPECT_EQ(bytesOf(*picture), before);
+    }
+}
+
+TEST(Convolve5x5, ExtremeWindowsSaturateBothWays) {
+    // The 5 × 5 picture has one filtered pixel; 255 under every positive weight gives the
+    // largest sum the filter can see, 255 under every negative weight the smallest.
+    const int positive[5][5] = {{1, 0, 1, 0, 1}, {0, 1, 1, 1, 0}, {1, 1, 1, 1, 1}, {0, 1, 1, 1, 0}, {1, 0, 1, 0, 1}};
+    for (bool invert : {false, true}) {
+        std::vector<std::uint32_t> pixels;
+        for (const auto& row : positive) {
+            for (int p : row) {
+                pixels.push_back((p != 0) != invert ? 0xFFFFFF : 0);
+            }
+        }
+        PicterPtr fast = makePicture(5, 5, pixels);
+        PicterPtr reference = makePicture(5, 5, pixels);
+        Convolve5x5(*fast);
+        Convolve5x5Reference(*reference);
+        EXPECT_EQ(fixture::PixelAt(*reference, 2, 2), invert ? 0u : 0xFFFFFFu);
+        EXPECT_EQ(bytesOf(*fast), bytesOf(*reference));
+    }
+}
+
+TEST(Convolve5x5, EqualsThePlainLoopOnRandomPictures) {
+    // Odd sizes put the vector loops' ends at every offset; 0/255 noise reaches the large
+    // sums that random grey levels rarely do.
+    const struct {
+        std::int32_t width, height;
+    } sizes[] = {{5, 5}, {6, 5}, {7, 9}, {8, 7}, {11, 13}, {13, 6}, {17, 5}, {31, 17}, {101, 7}, {235, 13}, {848, 9}};
+    std::uint32_t seed = 1;
+    for (const auto& size : sizes) {
+        for (bool binary : {false, true}) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + (binary ? " binary" : ""));
+            auto pixels = fixture::PatternPixels(size.width, size.height, seed++);
+            if (binary) {
+                for (auto& p : pixels) {
+                    p = ((p & 1) ? 0xFF : 0) | ((p & 2) ? 0xFF00 : 0) | ((p & 4) ? 0xFF0000 : 0);
+                }
+            }
+            PicterPtr fast = makePicture(size.width, size.height, pixels);
+            PicterPtr reference = makePicture(size.width, size.height, pixels);
+            Convolve5x5(*fast);
+            Convolve5x5Reference(*reference);
+            ASSERT_EQ(bytesOf(*fast), bytesOf(*reference));
+        }
+    }
+}
+
+} // namespace
