@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The help viewer, built as a library of its own that the game loads on its first help
+// request. Its one entry point shows a topic of a help file in the viewer window.
+#include "dialogs/HelpViewer.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include <cstdint>
+
+namespace {
+
+constexpr const char* kScheme = "help";
+constexpr const char* kTopicSeparator = "::";
+constexpr const char* kContentsPage = "contents.htm";
+constexpr std::uint32_t kDisplayTopic = 0;
+constexpr QSize kWindowSize(680, 600);
+
+QString pageName(const QUrl& url) {
+    QString path = url.path();
+    while (path.startsWith(QLatin1Char('/'))) {
+        path.remove(0, 1);
+    }
+    return path;
+}
+
+// A help file named without a folder is found in the current directory; when it is not
+// there, beside the program, where the build and the installation put it.
+QString locateHelpFile(const QString& name) {
+    const QFileInfo info(name);
+    if (info.isAbsolute() || info.exists() || QCoreApplication::instance() == nullptr) {
+        return info.absoluteFilePath();
+    }
+    const QString besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    return QFileInfo::exists(besideProgram) ? besideProgram : info.absoluteFilePath();
+}
+
+std::optional<HelpArchive> readArchive(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    return UnpackHelpArchive(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()), bytes.size()));
+}
+
+QPointer<THelpViewer>& viewerWindow() {
+    static QPointer<THelpViewer> window;
+    return window;
+}
+
+} // namespace
+
+THelpBrowser::THelpBrowser(QWidget* parent) : QTextBrowser(parent) {
+    // Links between the help pages stay here; any other address goes to the system's browser.
+    setOpenLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
+        const QUrl target = source().resolved(link);
+        if (target.scheme() == QLatin1String(kScheme)) {
+            setSource(target);
+        } else {
+            QDesktopServices::openUrl(target);
+        }
+    });
+}
+
+QUrl THelpBrowser::PageUrl(const QString& page) {
+    QUrl url;
+    url.setScheme(QLatin1String(kScheme));
+    url.setPath(QLatin1Char('/') + page);
+    return url;
+}
+
+QVariant THelpBrowser::loadResource(int type, const QUrl& name) {
+    const auto entry = archive_.find(pageName(name).toStdString());
+    if (entry == archive_.end()) {
+        return {};
+    }
+    const QByteArray bytes(reinterpret_cast<const char*>(entry->second.data()),
+                           static_cast<qsizetype>(entry->second.size()));
+    if (type == QTextDocument::HtmlResource || type == QTextDocument::StyleSheetResource) {
+        return QString::fromUtf8(bytes);
+    }
+    if (type == QTextDocument::ImageResource) {
+        return QImage::fromData(bytes);
+    }
+    return bytes;
+}
+
+THelpViewer::THelpViewer() {
+    setObjectName(QStringLiteral("helpViewer"));
+    setWindowTitle(tr("Pippavanta Help"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    browser = new THelpBrowser(this);
+    browser->setObjectName(QStringLiteral("helpBrowser"));
+    contentsButton_ = new QPushButton(tr("Contents"), this);
+    backButton_ = new QPushButton(tr("Back"), this);
+    backButton_->setEnabled(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(contentsButton_);
+    buttons->addWidget(backButton_);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(browser);
+    resize(kWindowSize);
+
+    connect(contentsButton_, &QPushButton::clicked, this,
+            [this] { browser->setSource(THelpBrowser::PageUrl(QLatin1String(kContentsPage))); });
+    connect(backButton_, &QPushButton::clicked, browser, &QTextBrowser::backward);
+    connect(browser, &QTextBrowser::backwardAvailable, backButton_, &QPushButton::setEnabled);
+}
+
+bool THelpViewer::ShowTopic(const QString& path, const QString& page) {
+    if (path != archivePath_) {
+        auto archive = readArchive(path);
+        if (!archive || archive->count(page.toStdString()) == 0) {
+            return false;
+        }
+        browser->SetArchive(std::move(*archive));
+        browser->clearHistory();
+        archivePath_ = path;
+    }
+    browser->setSource(THelpBrowser::PageUrl(page));
+    return true;
+}
+
+// Shows the topic "file::/page" (page defaults to the contents) for command 0; any other
+// command does nothing. Returns the viewer window, or nullptr when nothing was shown.
+extern "C" Q_DECL_EXPORT void* HtmlHelpA(void* /*caller*/, const char* file, std::uint32_t command,
+                                         std::uint32_t /*data*/) {
+    if (command != kDisplayTopic || file == nullptr) {
+        return nullptr;
+    }
+    const QString topic = QString::fromUtf8(file);
+    const qsizetype separator = topic.indexOf(QLatin1String(kTopicSeparator));
+    const QString fileName = separator < 0 ? topic : topic.left(separator);
+    QString page = separator < 0 ? QString() : pageName(QUrl(topic.mid(separator + 2)));
+    if (page.isEmpty()) {
+        page = QLatin1String(kContentsPage);
+    }
+
+    QPointer<THelpViewer>& window = viewerWindow();
+    const bool fresh = window.isNull();
+    if (fresh) {
+        window = new THelpViewer;
+    }
+    if (!window->ShowTopic(locateHelpFile(fileName), page)) {
+        if (fresh) {
+            delete window.data();
+        }
+        return nullptr;
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window.data();
+}
