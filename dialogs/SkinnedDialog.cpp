@@ -208,11 +208,11 @@ void TSkinnedDialog::FormMouseDown(Qt::MouseButton /*button*/, Qt::MouseButtons 
     }
 }
 
-void TSkinnedDialog::FormMouseMove(Qt::MouseButtons buttons, QPoint position) {
+void TSkinnedDialog::FormMouseMove(Qt::MouseButtons buttons, QPoint position, QPoint screenPosition) {
     if (isButton(PressedLayer)) {
         if (PressedLayer->Kind == kDragAreaKind) {
             ++MoveGuard;
-            const QPoint pointer = QCursor::pos();
+            const QPoint pointer = screenPosition;
             // Moving the window can deliver a move event inside move(); that nested event
             // only takes the new anchor.
             constexpr std::int32_t kNested = 2;
@@ -291,7 +291,7 @@ void TSkinnedDialog::mousePressEvent(QMouseEvent* event) {
 }
 
 void TSkinnedDialog::mouseMoveEvent(QMouseEvent* event) {
-    FormMouseMove(event->buttons(), event->position().toPoint());
+    FormMouseMove(event->buttons(), event->position().toPoint(), event->globalPosition().toPoint());
 }
 
 void TSkinnedDialog::mouseReleaseEvent(QMouseEvent* event) {

@@ -45,9 +45,10 @@ public:
     // The close button's layer (the front layer after creation).
     TLayer* CloseButton() const { return closeButton_; }
 
-    // The pointer handlers, in dialog pixels; the toolkit's events arrive here too.
+    // The pointer handlers, in dialog pixels; the toolkit's events arrive here too. A move
+    // also takes the pointer's screen position at the time of the event, which drags the window.
     void FormMouseDown(Qt::MouseButton button, Qt::MouseButtons buttons, QPoint position);
-    void FormMouseMove(Qt::MouseButtons buttons, QPoint position);
+    void FormMouseMove(Qt::MouseButtons buttons, QPoint position, QPoint screenPosition);
     void FormMouseUp(Qt::MouseButtons buttons, QPoint position);
     void mainTimerTimer();
     // True when the key was taken (Esc).

@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/HelpArchive.h"
+#include "dialogs/HtmlHlp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::vector<std::uint8_t> readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs each test from a folder of its own and gives the launcher a fresh start.
+class HtmlHlpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(startFolder_.isValid() && otherFolder_.isValid());
+        savedDirectory_ = std::filesystem::current_path();
+        savedName_ = HelpLibraryName;
+        ResetHelpControlForTesting();
+        std::filesystem::current_path(startFolder_.path().toStdString());
+    }
+    void TearDown() override {
+        std::filesystem::current_path(savedDirectory_);
+        HelpLibraryName = savedName_;
+        ResetHelpControlForTesting();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            delete window;
+        }
+    }
+    void PutHelpFileInStartFolder() const {
+        ASSERT_TRUE(QFile::copy(PIPPA_TEST_HELP_FILE, startFolder_.filePath("fruits.chm")));
+    }
+    static QTextBrowser* BrowserOf(void* window) {
+        return static_cast<QWidget*>(window)->findChild<QTextBrowser*>("helpBrowser");
+    }
+
+    QTemporaryDir startFolder_;
+    QTemporaryDir otherFolder_;
+
+private:
+    std::filesystem::path savedDirectory_;
+    std::string savedName_;
+};
+
+TEST_F(HtmlHlpTest, MissingLibraryDoesNothingAndIsNeverTriedAgain) {
+    PutHelpFileInStartFolder();
+    HelpLibraryName = "libpippa_no_such_viewer.so";
+    EXPECT_EQ(HelpLoadAttempts(), 0);
+    EXPECT_EQ(HtmlHelp(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0), nullptr);
+    EXPECT_EQ(HtmlHelp(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0), nullptr);
+    EXPECT_EQ(HelpLoadAttempts(), 1);
+    // Even once the viewer could be found, the failed load is not repeated in this run.
+    HelpLibraryName = PIPPA_TEST_HELP_VIEWER;
+    EXPECT_EQ(HtmlHelp(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0), nullptr);
+    EXPECT_EQ(HelpLoadAttempts(), 1);
+}
+
+TEST_F(HtmlHlpTest, LibraryWithoutTheEntryPointDoesNothing) {
+    PutHelpFileInStartFolder();
+    HelpLibraryName = "libz.so.1"; // loads, but has no help entry point
+    EXPECT_EQ(HtmlHelp(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0), nullptr);
+    EXPECT_EQ(HelpLoadAttempts(), 1);
+}
+
+TEST_F(HtmlHlpTest, FirstRequestLoadsOnceAndShowsTheContentsPage) {
+    PutHelpFileInStartFolder();
+    HelpLibraryName = PIPPA_TEST_HELP_VIEWER;
+    void* window = HtmlHelp(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(static_cast<QWidget*>(window)->isVisible());
+    QTextBrowser* browser = BrowserOf(window);
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->source().path(), "/contents.htm");
+    EXPECT_FALSE(browser->toPlainText().trimmed().isEmpty());
+    EXPECT_EQ(browser->documentTitle(), "Pippavanta Help");
+
+    // A link between pages opens the page inside the viewer.
+    emit browser->anchorClicked(QUrl("playing.htm"));
+    EXPECT_EQ(browser->source().path(), "/playing.htm");
+    EXPECT_FALSE(browser->toPlainText().trimmed().isEmpty());
+
+    // The next request reuses the loaded viewer and its window and goes back to the contents.
+    EXPECT_EQ(HtmlHelp(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0), window);
+    EXPECT_EQ(browser->source().path(), "/contents.htm");
+    EXPECT_EQ(HelpLoadAttempts(), 1);
+}
+
+TEST_F(HtmlHlpTest, TheFileIsFoundInTheCurrentDirectoryOnly) {
+    PutHelpFileInStartFolder();
+    HelpLibraryName = PIPPA_TEST_HELP_VIEWER;
+    // Another folder is current (and the test program's folder has no help file): nothing.
+    std::filesystem::current_path(otherFolder_.path().toStdString());
+    EXPECT_EQ(HtmlHelp(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0), nullptr);
+    // The start folder is current again, as after an Open: the file is found.
+    std::filesystem::current_path(startFolder_.path().toStdString());
+    EXPECT_NE(HtmlHelp(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0), nullptr);
+    EXPECT_EQ(HelpLoadAttempts(), 1);
+}
+
+TEST_F(HtmlHlpTest, DamagedFileOrUnknownPageOrCommandShowsNothing) {
+    HelpLibraryName = PIPPA_TEST_HELP_VIEWER;
+    std::ofstream(startFolder_.filePath("broken.chm").toStdString()) << "not a help file";
+    PutHelpFileInStartFolder();
+    for (const char* topic : {"broken.chm::/contents.htm", "fruits.chm::/nowhere.htm", "missing.chm"}) {
+        EXPECT_EQ(HtmlHelp(nullptr, topic, HH_DISPLAY_TOPIC, 0), nullptr) << topic;
+    }
+    constexpr std::uint32_t kOtherCommand = 15;
+    EXPECT_EQ(HtmlHelp(nullptr, kHelpTopic, kOtherCommand, 0), nullptr);
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+}
+
+TEST(HelpArchive, RoundTripAndDamagedFilesAreRejected) {
+    const HelpArchive entries = {{"contents.htm", {'<', 'p', '>'}}, {"images/a.png", {}}, {"x", {0, 255}}};
+    const std::vector<std::uint8_t> packed = PackHelpArchive(entries);
+    EXPECT_EQ(UnpackHelpArchive(packed), entries);
+
+    std::vector<std::uint8_t> wrongMagic = packed;
+    wrongMagic[0] ^= 1;
+    std::vector<std::uint8_t> longer = packed;
+    longer.push_back(0);
+    std::vector<std::uint8_t> hugeCount = packed;
+    hugeCount[8] = 0xFF;
+    hugeCount[11] = 0xFF;
+    for (const auto& bad : {wrongMagic, longer, hugeCount}) {
+        EXPECT_FALSE(UnpackHelpArchive(bad).has_value());
+    }
+    for (std::size_t size = 0; size < packed.size(); ++size) {
+        EXPECT_FALSE(UnpackHelpArchive(std::span(packed.data(), size)).has_value()) << size;
+    }
+}
+
+// Every link and picture of every help page names a page or picture inside the help file.
+TEST(HelpFile, EveryLinkAndPictureIsInside) {
+    const auto archive = UnpackHelpArchive(readBytes(PIPPA_TEST_HELP_FILE));
+    ASSERT_TRUE(archive.has_value());
+    ASSERT_TRUE(archive->count("contents.htm"));
+    const QRegularExpression reference(R"((?:href|src)\s*=\s*"([^"#]+)[^"]*")");
+    for (const auto& [name, data] : *archive) {
+        if (!name.ends_with(".htm")) {
+            continue;
+        }
+        const QString page = QString::fromUtf8(reinterpret_cast<const char*>(data.data()), data.size());
+        for (const auto& match : reference.globalMatch(page)) {
+            const QString target = match.captured(1);
+            if (target.startsWith("http")) {
+                continue;
+            }
+            EXPECT_TRUE(archive->count(target.toStdString())) << name << " names " << target.toStdString();
+        }
+    }
+}
+
+} // namespace

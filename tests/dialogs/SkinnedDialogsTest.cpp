@@ -1,0 +1,330 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/ScreenCursor.h"
+#include "dialogs/frmAbout.h"
+#include "dialogs/frmSettings.h"
+#include "graphics/GraphicsEx.h"
+#include "layers/Layer.h"
+#include "layers/ListOfLayers.h"
+
+#include "tests/support/BitmapFixture.h"
+#include "SettingsFixture.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr std::uint32_t kKey = 0x00FF00;
+constexpr std::uint32_t kYellow = 0xFFFF00;
+constexpr std::uint32_t kRed = 0xFF0000;
+constexpr QSize kCloseButtonSize(19, 18);
+
+// Catches the addresses the About dialog hands to the system's browser.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+class SkinnedDialogsTest : public SettingsFixture {
+protected:
+    void SetUp() override {
+        SettingsFixture::SetUp();
+        fixture::AddSolidBmpResource(pictures_, "SMLBUTTON47", kCloseButtonSize.width(), kCloseButtonSize.height(),
+                                     kYellow, kKey);
+        fixture::AddSolidBmpResource(pictures_, "SMLBUTTON48", kCloseButtonSize.width(), kCloseButtonSize.height(),
+                                     kRed, kKey);
+        fixture::AddSolidBmpResource(pictures_, "TTLB", 269, 39, 0x2040A0, kKey);
+        fixture::AddSolidBmpResource(pictures_, "ICONMAIN", 32, 32, 0xA04020, kKey);
+        SetScreenCursor(Qt::ArrowCursor);
+    }
+
+    static QPoint CloseCentre(const TSkinnedDialog& dialog) {
+        const TLayer* button = dialog.CloseButton();
+        return {button->Left + button->Width / 2, button->Top + button->Height / 2};
+    }
+    // The colour the dialog shows at a point, painted as on screen.
+    static QRgb ShownAt(TSkinnedDialog& dialog, QPoint point) {
+        return dialog.grab().toImage().pixel(point) & RGB_MASK;
+    }
+
+    TSettings StartSettings() const {
+        TSettings settings;
+        settings.LastDirectory = ExistingFolder() + "/";
+        return settings;
+    }
+
+    platform::MemoryResources pictures_;
+    platform::ScopedResourceProvider provider_{&pictures_};
+};
+
+TEST_F(SkinnedDialogsTest, Options_LayoutAndTicksFollowTheCurrentSettings) {
+    for (const int ticks : {0, 1, 2, 3}) {
+        SCOPED_TRACE(ticks);
+        TSettings settings = StartSettings();
+        settings.PlaySounds = (ticks & 1) != 0 ? 2 : 0; // any non-zero byte ticks the box
+        settings.ShowHints = (ticks & 2) != 0 ? 1 : 0;
+        TfrmSettings dialog(settings, nullptr);
+        EXPECT_EQ(dialog.size(), QSize(304, 104));
+        EXPECT_EQ(dialog.btnOk->geometry(), QRect(73, 68, 75, 25));
+        EXPECT_EQ(dialog.btnCancel->geometry(), QRect(156, 68, 75, 25));
+        EXPECT_EQ(dialog.chkSounds->pos(), QPoint(24, 16));
+        EXPECT_EQ(dialog.chkShowhints->pos(), QPoint(24, 40));
+        EXPECT_EQ(dialog.chkSounds->isChecked(), (ticks & 1) != 0);
+        EXPECT_EQ(dialog.chkShowhints->isChecked(), (ticks & 2) != 0);
+        EXPECT_EQ(dialog.chkSounds->text(), "&Sounds");
+        EXPECT_EQ(dialog.chkShowhints->text(), "Show &hints");
+        EXPECT_TRUE(dialog.btnOk->isDefault());
+        // The layers front to back: close button, drag area, panel.
+        const TLayer* close = dialog.DialogLayers->Front;
+        ASSERT_EQ(close, dialog.CloseButton());
+        EXPECT_EQ(QRect(close->Left, close->Top, close->Width, close->Height), QRect(280, 4, 19, 18));
+        EXPECT_EQ(close->Kind, 3);
+        const TLayer* drag = close->Next;
+        EXPECT_EQ(QRect(drag->Left, drag->Top, drag->Width, drag->Height), QRect(0, 0, 304, 104));
+        EXPECT_EQ(drag->Kind, 25);
+        EXPECT_EQ(drag->Next->DrawMode, dmPanel);
+        EXPECT_EQ(drag->Next, dialog.DialogLayers->Back);
+    }
+}
+
+TEST_F(SkinnedDialogsTest, About_LayoutLayersAndPicture) {
+    TfrmAbout dialog(nullptr);
+    EXPECT_EQ(dialog.size(), QSize(308, 204));
+    EXPECT_EQ(dialog.btnOk->geometry(), QRect(116, 172, 75, 25));
+    EXPECT_EQ(dialog.lblVersion->text(), "Version 2.2");
+    EXPECT_EQ(dialog.Label5->text(), TfrmAbout::HomepageUrl());
+    EXPECT_EQ(dialog.Label6->text(), "Contact us");
+    EXPECT_EQ(dialog.CloseButton()->Left, 308 - 24);
+    // Behind the drag area: the icon, then the title picture, then the panel.
+    const TLayer* icon = dialog.CloseButton()->Next->Next;
+    EXPECT_EQ(QRect(icon->Left, icon->Top, icon->Width, icon->Height), QRect(35, 58, 32, 32));
+    const TLayer* title = icon->Next;
+    EXPECT_EQ(QRect(title->Left, title->Top, title->Width, title->Height), QRect(5, 5, 269, 39));
+    EXPECT_EQ(title->Next, dialog.DialogLayers->Back);
+
+    EXPECT_EQ(ShownAt(dialog, {50, 20}), 0x2040A0u);
+    EXPECT_EQ(ShownAt(dialog, {50, 70}), 0xA04020u);
+    EXPECT_EQ(ShownAt(dialog, CloseCentre(dialog)), kYellow);
+    // The top-left corner lies outside the rounded outline, the black line on it.
+    dialog.show();
+    EXPECT_FALSE(dialog.mask().contains(QPoint(1, 1)));
+    EXPECT_TRUE(dialog.mask().contains(QPoint(15, 1)));
+    EXPECT_TRUE(dialog.mask().contains(QPoint(307, 100)));
+    EXPECT_EQ(ShownAt(dialog, {150, 0}), 0x000000u);
+}
+
+TEST_F(SkinnedDialogsTest, MissingPicturesAreReportedAndTheDialogStillOpens) {
+    platform::MemoryResources none;
+    platform::ScopedResourceProvider noPictures(&none);
+    platform::CapturedMessages messages;
+    TfrmAbout dialog(nullptr);
+    EXPECT_EQ(dialog.size(), QSize(308, 204));
+    ASSERT_FALSE(messages.messages.empty());
+    for (const auto& message : messages.messages) {
+        EXPECT_EQ(message.text, "Error loading image");
+        EXPECT_EQ(message.caption, "Error");
+    }
+    dialog.show();
+    dialog.grab(); // paints without crashing on the empty pictures
+}
+
+// How an Options dialog is left, after both boxes were cleared.
+enum class Leave { OkClick, EnterKey, CancelClick, EscapeKey, CloseButton };
+
+TEST_F(SkinnedDialogsTest, Options_OnlyOkAndEnterApplyAndSave) {
+    struct Case {
+        const char* name;
+        Leave leave;
+        bool applies;
+    };
+    const Case cases[] = {
+        {"OK", Leave::OkClick, true},
+        {"Enter on a check box", Leave::EnterKey, true},
+        {"Cancel", Leave::CancelClick, false},
+        {"Esc on a check box", Leave::EscapeKey, false},
+        {"close button", Leave::CloseButton, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveSettingsFile();
+        TSettings settings = StartSettings();
+        TfrmSettings dialog(settings, nullptr);
+        dialog.show();
+        dialog.chkSounds->setChecked(false);
+        dialog.chkShowhints->setChecked(false);
+        switch (c.leave) {
+        case Leave::OkClick:
+            QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+            break;
+        case Leave::EnterKey:
+            QTest::keyClick(dialog.chkShowhints, Qt::Key_Return);
+            break;
+        case Leave::CancelClick:
+            QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+            break;
+        case Leave::EscapeKey:
+            QTest::keyClick(dialog.chkSounds, Qt::Key_Escape);
+            break;
+        case Leave::CloseButton:
+            QTest::mouseClick(&dialog, Qt::LeftButton, {}, CloseCentre(dialog));
+            break;
+        }
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(settings.PlaySounds, c.applies ? 0 : 1);
+        EXPECT_EQ(settings.ShowHints, c.applies ? 0 : 1);
+        if (c.applies) {
+            const QJsonObject key = ReadKey();
+            EXPECT_EQ(key.value("stnPlaySounds").toInteger(-1), 0);
+            EXPECT_EQ(key.value("stnShowHints").toInteger(-1), 0);
+            EXPECT_EQ(key.value("stnDirectory").toString().toStdString(), settings.LastDirectory);
+        } else {
+            EXPECT_FALSE(ReadSettingsFile().has_value());
+        }
+    }
+}
+
+TEST_F(SkinnedDialogsTest, Options_ReopenedAfterCancelShowsTheSettingsAsTheyAre) {
+    TSettings settings = StartSettings();
+    {
+        TfrmSettings dialog(settings, nullptr);
+        dialog.show();
+        dialog.chkSounds->setChecked(false);
+        QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+    }
+    TfrmSettings again(settings, nullptr);
+    EXPECT_TRUE(again.chkSounds->isChecked());
+}
+
+TEST_F(SkinnedDialogsTest, CloseButton_PressMoveOffMoveOnRelease) {
+    TSettings settings = StartSettings();
+    TfrmSettings dialog(settings, nullptr);
+    dialog.show();
+    const QPoint on = CloseCentre(dialog);
+    const QPoint off(150, 50);
+    TLayer* close = dialog.CloseButton();
+
+    QTest::mousePress(&dialog, Qt::LeftButton, {}, on);
+    EXPECT_EQ(close->State, lsPressed);
+    EXPECT_EQ(ShownAt(dialog, on), kRed); // no pressed picture: the hover picture serves
+
+    QTest::mouseMove(&dialog, off);
+    EXPECT_EQ(close->State, lsNormal);
+    EXPECT_EQ(ShownAt(dialog, on), kYellow);
+    EXPECT_EQ(ScreenCursor(), Qt::ArrowCursor);
+
+    QTest::mouseMove(&dialog, on);
+    EXPECT_EQ(close->State, lsPressed);
+    EXPECT_EQ(ShownAt(dialog, on), kRed);
+    EXPECT_EQ(ScreenCursor(), Qt::PointingHandCursor);
+
+    QTest::mouseMove(&dialog, off);
+    QTest::mouseRelease(&dialog, Qt::LeftButton, {}, off);
+    EXPECT_TRUE(dialog.isVisible()); // released away from the button: no click
+
+    QTest::mousePress(&dialog, Qt::LeftButton, {}, on);
+    QTest::mouseRelease(&dialog, Qt::LeftButton, {}, on);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(SkinnedDialogsTest, CloseButton_HoverShowsRedAndHandUntilTheTimerSeesThePointerGone) {
+    TfrmAbout dialog(nullptr);
+    dialog.show();
+    const QPoint on = CloseCentre(dialog);
+    QTest::mouseMove(&dialog, on);
+    EXPECT_EQ(dialog.CloseButton()->State, lsHover);
+    EXPECT_EQ(ShownAt(dialog, on), kRed);
+    EXPECT_EQ(ScreenCursor(), Qt::PointingHandCursor);
+    EXPECT_TRUE(dialog.mainTimer->isActive());
+    EXPECT_EQ(dialog.mainTimer->interval(), 200);
+
+    // The pointer leaves the dialog without a move event reaching it.
+    QCursor::setPos(dialog.mapToGlobal(QPoint(-40, -40)));
+    dialog.mainTimerTimer();
+    EXPECT_EQ(dialog.CloseButton()->State, lsNormal);
+    EXPECT_EQ(ShownAt(dialog, on), kYellow);
+    EXPECT_EQ(ScreenCursor(), Qt::ArrowCursor);
+    EXPECT_FALSE(dialog.mainTimer->isActive());
+    EXPECT_EQ(dialog.HoverLayer, nullptr);
+}
+
+TEST_F(SkinnedDialogsTest, Surface_LeftDragMovesTheDialogRightPressDoesNothing) {
+    TSettings settings = StartSettings();
+    TfrmSettings dialog(settings, nullptr);
+    dialog.show();
+    const QPoint start = dialog.pos();
+    const QPoint free(200, 30);
+
+    QTest::mousePress(&dialog, Qt::RightButton, {}, free);
+    QTest::mouseMove(&dialog, free + QPoint(30, 20));
+    QTest::mouseRelease(&dialog, Qt::RightButton, {}, free + QPoint(30, 20));
+    EXPECT_EQ(dialog.pos(), start);
+    QTest::mousePress(&dialog, Qt::RightButton, {}, CloseCentre(dialog));
+    EXPECT_EQ(dialog.CloseButton()->State, lsNormal);
+    EXPECT_EQ(dialog.PressedLayer, nullptr);
+    QTest::mouseRelease(&dialog, Qt::RightButton, {}, CloseCentre(dialog));
+    EXPECT_TRUE(dialog.isVisible());
+
+    QTest::mousePress(&dialog, Qt::LeftButton, {}, free);
+    QTest::mouseMove(&dialog, free + QPoint(30, 20));
+    EXPECT_EQ(dialog.pos(), start + QPoint(30, 20));
+    QTest::mouseRelease(&dialog, Qt::LeftButton, {}, free);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.PressedLayer, nullptr);
+    EXPECT_EQ(dialog.pos(), start + QPoint(30, 20));
+}
+
+TEST_F(SkinnedDialogsTest, About_LinksTurnRedUnderThePointerAndOpenTheirAddress) {
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler("https", &recorder, "open");
+    TfrmAbout dialog(nullptr);
+    dialog.show();
+    for (QLabel* link : {dialog.Label5, dialog.Label6}) {
+        SCOPED_TRACE(link->objectName().toStdString());
+        EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(link, &enter);
+        EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(link, &leave);
+        EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QTest::mouseClick(link, Qt::LeftButton);
+    }
+    QDesktopServices::unsetUrlHandler("https");
+    ASSERT_EQ(recorder.opened.size(), 2);
+    EXPECT_EQ(recorder.opened[0], QUrl(TfrmAbout::HomepageUrl()));
+    EXPECT_EQ(recorder.opened[1], QUrl(TfrmAbout::ContactUrl()));
+    EXPECT_TRUE(dialog.isVisible());
+    // A press on a label is the label's own: it does not drag the dialog.
+    const QPoint start = dialog.pos();
+    QTest::mousePress(dialog.lblVersion, Qt::LeftButton);
+    QTest::mouseMove(dialog.lblVersion, QPoint(30, 20));
+    EXPECT_EQ(dialog.pos(), start);
+    QTest::mouseRelease(dialog.lblVersion, Qt::LeftButton);
+}
+
+TEST_F(SkinnedDialogsTest, About_EscapeAndEnterClose) {
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        TfrmAbout dialog(nullptr);
+        dialog.show();
+        QTest::keyClick(&dialog, key);
+        EXPECT_FALSE(dialog.isVisible()) << key;
+    }
+}
+
+} // namespace
+
+#include "SkinnedDialogsTest.moc"
