@@ -31,8 +31,11 @@ SPARE_HEADER_BYTES = 10
 PICTURES_WITH_SPARE_BYTES = frozenset(f"SMLBUTTON{n}" for n in range(3, 31, 3))
 
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+PNG_RGB = 2
 PNG_RGBA = 6
 PNG_BYTES_PER_PIXEL = 4
+# rsvg-convert writes RGBA, or plain RGB when nothing in the picture is transparent.
+PNG_CHANNELS = {PNG_RGB: 3, PNG_RGBA: 4}
 
 
 class ArtError(Exception):
@@ -78,10 +81,9 @@ def paeth(a, b, c):
     return b if pb <= pc else c
 
 
-def unfilter_rows(data, width, height):
-    """Undoes the five PNG row filters of an 8-bit RGBA image; returns the raw pixel bytes."""
-    stride = width * PNG_BYTES_PER_PIXEL
-    bpp = PNG_BYTES_PER_PIXEL
+def unfilter_rows(data, width, height, bpp):
+    """Undoes the five PNG row filters of an 8-bit image of bpp bytes a pixel; returns the raw pixel bytes."""
+    stride = width * bpp
     out = bytearray()
     prior = bytearray(stride)
     pos = 0
@@ -116,7 +118,7 @@ def unfilter_rows(data, width, height):
 
 
 def decode_png(blob):
-    """(width, height, rgba bytes top-down) of an 8-bit RGBA non-interlaced PNG."""
+    """(width, height, rgba bytes top-down) of an 8-bit RGBA or RGB non-interlaced PNG."""
     if not blob.startswith(PNG_SIGNATURE):
         raise ArtError("not a PNG")
     pos = len(PNG_SIGNATURE)
@@ -135,9 +137,15 @@ def decode_png(blob):
     if header is None:
         raise ArtError("PNG without IHDR")
     width, height, depth, colour, _compression, _filter, interlace = header
-    if depth != 8 or colour != PNG_RGBA or interlace != 0:
-        raise ArtError(f"PNG must be 8-bit RGBA, not interlaced (depth {depth}, colour {colour})")
-    return width, height, unfilter_rows(zlib.decompress(bytes(idat)), width, height)
+    if depth != 8 or colour not in PNG_CHANNELS or interlace != 0:
+        raise ArtError(f"PNG must be 8-bit RGBA or RGB, not interlaced (depth {depth}, colour {colour})")
+    pixels = unfilter_rows(zlib.decompress(bytes(idat)), width, height, PNG_CHANNELS[colour])
+    if colour == PNG_RGB:
+        opaque = bytearray(width * height * 4)
+        opaque[0::4], opaque[1::4], opaque[2::4] = pixels[0::3], pixels[1::3], pixels[2::3]
+        opaque[3::4] = b"\xff" * (width * height)
+        pixels = bytes(opaque)
+    return width, height, pixels
 
 
 def encode_png(width, height, rgba):

@@ -14,9 +14,8 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import artpack  # noqa: E402
 
 
-def filter_rows(pixels, width, height, kind):
-    """Encodes raw RGBA rows with one PNG filter type: the inverse of what the packer undoes."""
-    bpp = artpack.PNG_BYTES_PER_PIXEL
+def filter_rows(pixels, width, height, kind, bpp):
+    """Encodes raw rows with one PNG filter type: the inverse of what the packer undoes."""
     stride = width * bpp
     out = bytearray()
     prior = bytes(stride)
@@ -33,12 +32,12 @@ def filter_rows(pixels, width, height, kind):
     return bytes(out)
 
 
-def png_with_filter(width, height, pixels, kind):
+def png_with_filter(width, height, pixels, kind, colour=artpack.PNG_RGBA):
     def chunk(tag, body):
         return struct.pack(">I", len(body)) + tag + body + struct.pack(">I", zlib.crc32(tag + body))
 
-    ihdr = struct.pack(">IIBBBBB", width, height, 8, artpack.PNG_RGBA, 0, 0, 0)
-    idat = zlib.compress(filter_rows(pixels, width, height, kind))
+    ihdr = struct.pack(">IIBBBBB", width, height, 8, colour, 0, 0, 0)
+    idat = zlib.compress(filter_rows(pixels, width, height, kind, artpack.PNG_CHANNELS[colour]))
     return artpack.PNG_SIGNATURE + chunk(b"IHDR", ihdr) + chunk(b"IDAT", idat) + chunk(b"IEND", b"")
 
 
@@ -56,8 +55,16 @@ class PngDecoding(unittest.TestCase):
                 self.assertEqual(artpack.decode_png(png_with_filter(width, height, pixels, kind)),
                                  (width, height, pixels))
 
+    def test_rgb_without_alpha_reads_as_opaque(self):
+        rgb = bytes(range(1, 19))  # 3 x 2 pixels
+        expected = b"".join(rgb[i : i + 3] + b"\xff" for i in range(0, 18, 3))
+        for kind in (0, 4):
+            with self.subTest(filter=kind):
+                blob = png_with_filter(3, 2, rgb, kind, artpack.PNG_RGB)
+                self.assertEqual(artpack.decode_png(blob), (3, 2, expected))
+
     def test_rejects_other_png_kinds(self):
-        ihdr = struct.pack(">IIBBBBB", 1, 1, 8, 2, 0, 0, 0)  # RGB without alpha
+        ihdr = struct.pack(">IIBBBBB", 1, 1, 8, 0, 0, 0, 0)  # grey
         blob = artpack.PNG_SIGNATURE + struct.pack(">I", len(ihdr)) + b"IHDR" + ihdr + b"\0\0\0\0"
         with self.assertRaises(artpack.ArtError):
             artpack.decode_png(blob)
