@@ -79,6 +79,7 @@ void THintsAndSounds::ShowHintBalloon(const std::string& text) {
 void THintsAndSounds::ReleaseHintBalloon() { balloon_.reset(); }
 
 void THintsAndSounds::PlayResourceSound(const std::string& name) {
+    lastSound_ = name;
     const auto bytes = platform::findResource(name);
     if (!bytes) {
         return;

@@ -37,9 +37,12 @@ public:
 
     QLabel* HintBalloon() const { return balloon_.get(); }
     TSoundPlayer& Player() { return player_; }
+    // The sound last asked for, played or not; for tests.
+    const std::string& LastSoundName() const { return lastSound_; }
 
 private:
     QWidget* owner_;
     std::unique_ptr<QLabel> balloon_;
     TSoundPlayer player_;
+    std::string lastSound_;
 };

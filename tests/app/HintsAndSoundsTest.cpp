@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "GameFixture.h"
+
+#include "app/HintTexts.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+
+namespace {
+
+TEST(HintTexts, NameFruitsPartsAndToolbarButtons) {
+    struct Case {
+        int kind;
+        const char* text;
+        const char* sound;
+    };
+    const Case cases[] = {
+        {1, "Lemon", "SndLemon"},
+        {3, "Apple", "SndApple"},
+        {10, "Pear", "SndPear"},
+        {11, "Close  (Alt+F4)", ""},
+        {12, "New  (Ctrl+N)", ""},
+        {17, "Undo  (Ctrl+Z)", ""},
+        {20, "Options", ""},
+        {21, "Help  (F1)", ""},
+        {41, "Bow tie", "SndBowtie"},
+        {47, "a pocket with the handkerchief", "SndPocket"},
+        {48, "Walking stick", "SndWalkingstick"},
+        {51, "Mouth", "SndMouth"},
+        {0, "", ""},
+        {13, "", ""},
+        {22, "", ""},
+        {25, "", ""},
+        {40, "", ""},
+        {52, "", ""},
+        {-1, "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetHintText(c.kind), c.text) << c.kind;
+        EXPECT_EQ(GetSoundName(c.kind), c.sound) << c.kind;
+    }
+}
+
+TEST(HintTexts, EverySoundIsACompiledInResource) {
+    platform::CompiledResources resources;
+    for (int kind = 0; kind <= 60; ++kind) {
+        const std::string sound = GetSoundName(kind);
+        if (!sound.empty()) {
+            EXPECT_TRUE(resources.find(sound).has_value()) << sound;
+        }
+    }
+}
+
+TEST(HintBalloonRect, SitsLowerUnderThePointingHand) {
+    EXPECT_EQ(HintBalloonRect(QSize(60, 18), QPoint(500, 300), true), QRect(QPoint(484, 323), QSize(60, 18)));
+    EXPECT_EQ(HintBalloonRect(QSize(60, 18), QPoint(500, 300), false), QRect(QPoint(484, 307), QSize(60, 18)));
+}
+
+using HintBalloon = GameFixture;
+
+TEST_F(HintBalloon, IsPlacedBelowThePointerAndMadeAnewAfterARelease) {
+    THintsAndSounds& hints = form->Hints();
+    hints.ReleaseHintBalloon(); // none yet: nothing happens
+    QCursor::setPos(500, 300);
+    form->SetPointerShape(TPointerShape::PointingHand);
+    hints.ShowHintBalloon("New  (Ctrl+N)");
+    QLabel* balloon = hints.HintBalloon();
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_TRUE(balloon->isVisible());
+    EXPECT_TRUE(balloon->windowFlags().testFlag(Qt::ToolTip));
+    EXPECT_EQ(balloon->text(), "New  (Ctrl+N)");
+    EXPECT_EQ(balloon->geometry().topLeft(), QPoint(484, 323));
+
+    // Reused for the next text, now under the grab hand.
+    form->SetPointerShape(TPointerShape::GrabHand);
+    hints.ShowHintBalloon("a pocket with the handkerchief");
+    EXPECT_EQ(hints.HintBalloon(), balloon);
+    EXPECT_EQ(balloon->geometry().topLeft(), QPoint(484, 307));
+    EXPECT_LE(balloon->width(), 400 + 10);
+
+    hints.ReleaseHintBalloon();
+    hints.ReleaseHintBalloon();
+    EXPECT_EQ(hints.HintBalloon(), nullptr);
+    hints.ShowHintBalloon("Eye");
+    ASSERT_NE(hints.HintBalloon(), nullptr);
+    EXPECT_EQ(hints.HintBalloon()->text(), "Eye");
+}
+
+TEST_F(HintBalloon, ToolbarButtonsAreShownButNeverSpoken) {
+    struct Case {
+        int kind;
+        bool balloon;
+    };
+    for (const Case c : {Case{12, true}, Case{22, false}, Case{kTitleStripKind, false}}) {
+        StartOn(1024, 768);
+        TLayer* button = findKind(*scene().ButtonLayers, c.kind);
+        ASSERT_NE(button, nullptr) << c.kind;
+        hoverTo(*pointOn(*button));
+        ticks(3);
+        EXPECT_EQ(form->Hints().HintBalloon() != nullptr, c.balloon) << c.kind;
+        EXPECT_EQ(form->Hints().LastSoundName(), "") << c.kind;
+    }
+}
+
+} // namespace

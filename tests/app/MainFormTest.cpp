@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "GameFixture.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+using MainForm = GameFixture;
+
+TEST_F(MainForm, IsSizedAndShapedByTheBackdrop) {
+    struct Case {
+        QSize screen;
+        QSize window;
+        TRect stageBounds;
+        int ellipseLeft;
+        int ellipseTop;
+        int ellipseFar; // exclusive
+    };
+    const Case cases[] = {
+        {{1024, 768}, {848, 713}, {0, 0, 602, 673}, 6, 3, 1008},
+        {{800, 600}, {664, 559}, {0, 0, 474, 528}, 4, 2, 792},
+    };
+    for (const Case& c : cases) {
+        StartOn(c.screen.width(), c.screen.height());
+        EXPECT_EQ(form->size(), c.window);
+        EXPECT_EQ(game->Window.StageBounds, c.stageBounds);
+        EXPECT_TRUE(form->windowFlags().testFlag(Qt::FramelessWindowHint));
+        EXPECT_EQ(form->windowTitle(), "FRUITS");
+
+        const QRegion shape = form->mask();
+        const int stageWidth = c.stageBounds.Right - 10;
+        const int stageHeight = c.stageBounds.Bottom;
+        // The ellipse's top point, the middle of the stage, the palette column, the strip.
+        const int middle = (c.ellipseLeft + c.ellipseFar) / 2;
+        EXPECT_TRUE(shape.contains(QPoint(middle, c.ellipseTop)));
+        EXPECT_FALSE(shape.contains(QPoint(middle, c.ellipseTop - 1)));
+        EXPECT_TRUE(shape.contains(QPoint(stageWidth / 2, stageHeight / 2)));
+        EXPECT_TRUE(shape.contains(QPoint(stageWidth, 0)));
+        EXPECT_TRUE(shape.contains(QPoint(c.window.width() - 1, 0)));
+        EXPECT_TRUE(shape.contains(QPoint(0, stageHeight)));
+        EXPECT_TRUE(shape.contains(QPoint(0, c.window.height() - 1)));
+        // The cut-away corner.
+        EXPECT_FALSE(shape.contains(QPoint(0, 0)));
+        EXPECT_FALSE(shape.contains(QPoint(stageWidth / 20, stageWidth / 20)));
+        EXPECT_FALSE(shape.contains(QPoint(0, stageHeight - 1)));
+    }
+}
+
+TEST_F(MainForm, DesignScalePointsOfTheShape) {
+    const QRegion shape = form->mask();
+    EXPECT_TRUE(shape.contains(QPoint(300, 300)));
+    EXPECT_TRUE(shape.contains(QPoint(700, 5)));
+    EXPECT_TRUE(shape.contains(QPoint(20, 700)));
+    EXPECT_FALSE(shape.contains(QPoint(0, 0)));
+    EXPECT_FALSE(shape.contains(QPoint(30, 30)));
+}
+
+TEST_F(MainForm, IsCentredInTheMaximisedAreaWithOnlyTheTopKeptOnScreen) {
+    const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const int left = (area.width() - form->width()) / 2;
+    const int top = std::max(0, (area.height() - form->height()) / 2);
+    EXPECT_EQ(form->pos(), QPoint(left, top));
+}
+
+TEST_F(MainForm, ComposesOnlyWhenAChangeIsWaiting) {
+    form->repaint();
+    const int afterFirst = form->CompositionCount();
+    EXPECT_GE(afterFirst, 1);
+    EXPECT_FALSE(game->Window.RenderPending);
+    form->repaint();
+    EXPECT_EQ(form->CompositionCount(), afterFirst);
+    form->MarkDirty(TRect{10, 10, 20, 20});
+    form->repaint();
+    EXPECT_EQ(form->CompositionCount(), afterFirst + 1);
+}
+
+TEST_F(MainForm, ShowsTheComposedBufferOnScreen) {
+    // A part placed in the middle of the stage must appear in the window's own pixels.
+    const TLayer* item = scene().PaletteLayers->Front;
+    ASSERT_NE(item, nullptr);
+    TLayer* part = active().AddLayer(200, 200, item->ImageIndex, dmColorKey, lfMovable);
+    form->MarkDirty(std::nullopt);
+    const QImage shown = form->grab().toImage();
+    const TRGBPicter& picture = game->Pictures.ImageStore.Items(part->ImageIndex);
+    int matching = 0;
+    int opaque = 0;
+    for (int y = 0; y < picture.Height; ++y) {
+        for (int x = 0; x < picture.Width; ++x) {
+            if (!TListOfImages::IsOpaqueAt(picture, x + 1, y + 1)) {
+                continue;
+            }
+            ++opaque;
+            const std::uint8_t* bgr = picture.Bits + (y * picture.Width + x) * 3;
+            matching += shown.pixelColor(200 + x, 200 + y) == QColor(bgr[2], bgr[1], bgr[0]);
+        }
+    }
+    EXPECT_GT(opaque, 0);
+    EXPECT_EQ(matching, opaque);
+}
+
+TEST_F(MainForm, RegistersTheGrabHandFromItsResource) {
+    EXPECT_EQ(form->GrabCursor, 5);
+    const TLayer* item = scene().PaletteLayers->Front;
+    ASSERT_NE(item, nullptr);
+    hoverTo(*pointOn(*item));
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(cursor->shape(), Qt::BitmapCursor);
+    EXPECT_FALSE(cursor->pixmap().isNull());
+}
+
+} // namespace

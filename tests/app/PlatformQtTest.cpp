@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/qt/CursorFile.h"
+#include "platform/qt/WavImage.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+void putTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+
+struct WavSpec {
+    std::uint16_t format = 1;
+    std::uint16_t bits = 8;
+    std::uint32_t dataBytes = 5;   // what the header claims
+    std::size_t samplesPresent = 5;
+    bool extraChunk = false;
+};
+
+std::vector<std::uint8_t> makeWav(const WavSpec& spec) {
+    std::vector<std::uint8_t> out;
+    putTag(out, "RIFF");
+    put32(out, 0); // the riff size is not relied on
+    putTag(out, "WAVE");
+    if (spec.extraChunk) {
+        putTag(out, "LIST");
+        put32(out, 3);
+        out.insert(out.end(), {1, 2, 3, 0}); // odd size, padded
+    }
+    putTag(out, "fmt ");
+    put32(out, 16);
+    put16(out, spec.format);
+    put16(out, 1);
+    put32(out, 44100);
+    put32(out, 44100 * spec.bits / 8);
+    put16(out, spec.bits / 8);
+    put16(out, spec.bits);
+    putTag(out, "data");
+    put32(out, spec.dataBytes);
+    for (std::size_t i = 0; i < spec.samplesPresent; ++i) {
+        out.push_back(static_cast<std::uint8_t>(0x80 + i));
+    }
+    return out;
+}
+
+TEST(WavImage, ReadsPcmFormatAndSamples) {
+    struct Case {
+        const char* what;
+        WavSpec spec;
+        bool valid;
+        std::size_t samples;
+    };
+    const Case cases[] = {
+        {"8-bit", {}, true, 5},
+        {"16-bit", {.bits = 16, .dataBytes = 4, .samplesPresent = 4}, true, 4},
+        {"a padded chunk before the format", {.extraChunk = true}, true, 5},
+        {"data claims more than the file holds", {.dataBytes = 1000}, true, 5},
+        {"compressed format", {.format = 2}, false, 0},
+        {"24-bit", {.bits = 24}, false, 0},
+    };
+    for (const Case& c : cases) {
+        const auto bytes = makeWav(c.spec);
+        const auto wav = ParseWavImage(bytes);
+        ASSERT_EQ(wav.has_value(), c.valid) << c.what;
+        if (wav) {
+            EXPECT_EQ(wav->Channels, 1);
+            EXPECT_EQ(wav->SampleRate, 44100);
+            EXPECT_EQ(wav->BitsPerSample, c.spec.bits);
+            EXPECT_EQ(wav->Samples.size(), c.samples) << c.what;
+            EXPECT_EQ(wav->Samples[0], 0x80);
+        }
+    }
+}
+
+TEST(WavImage, RejectsWhatIsNotAWholeHeader) {
+    const auto good = makeWav({});
+    for (std::size_t cut : {0U, 4U, 11U, 12U, 20U, 35U}) {
+        const std::vector<std::uint8_t> truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
+        EXPECT_FALSE(ParseWavImage(truncated).has_value()) << cut;
+    }
+    auto notWave = good;
+    notWave[8] = 'X';
+    EXPECT_FALSE(ParseWavImage(notWave).has_value());
+}
+
+std::vector<std::uint8_t> makeCursorFile(std::uint16_t type, std::uint16_t hotX, std::uint16_t hotY,
+                                         std::uint32_t offsetDelta = 0) {
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    image.setPixelColor(5, 7, Qt::black);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+
+    std::vector<std::uint8_t> out;
+    put16(out, 0);
+    put16(out, type);
+    put16(out, 1);
+    out.insert(out.end(), {32, 32, 0, 0});
+    put16(out, hotX);
+    put16(out, hotY);
+    put32(out, static_cast<std::uint32_t>(png.size()));
+    put32(out, 22 + offsetDelta);
+    out.insert(out.end(), png.begin(), png.end());
+    return out;
+}
+
+TEST(CursorFile, TakesTheImageAndItsHotSpot) {
+    const auto cursor = CursorFromFile(makeCursorFile(2, 5, 7));
+    ASSERT_TRUE(cursor.has_value());
+    EXPECT_EQ(cursor->hotSpot(), QPoint(5, 7));
+    EXPECT_EQ(cursor->pixmap().size(), QSize(32, 32));
+
+    EXPECT_FALSE(CursorFromFile(makeCursorFile(1, 5, 7)).has_value()) << "an icon file is not a cursor";
+    EXPECT_FALSE(CursorFromFile(makeCursorFile(2, 5, 7, 4)).has_value()) << "image past the end";
+    EXPECT_FALSE(CursorFromFile(makeCursorFile(2, 40, 7)).has_value()) << "hot spot outside the image";
+    auto file = makeCursorFile(2, 5, 7);
+    file.resize(30);
+    EXPECT_FALSE(CursorFromFile(file).has_value());
+}
+
+} // namespace

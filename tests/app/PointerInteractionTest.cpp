@@ -1,0 +1,261 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "GameFixture.h"
+
+#include "app/DirtyRects.h"
+#include "app/HintTexts.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+
+namespace {
+
+TEST(DirtyRects, CoverOldAndNewPlacesWithAMarginThatStaysInTheWindow) {
+    struct Case {
+        TPoint from;
+        TPoint to;
+        TRect expected;
+    };
+    const Case cases[] = {
+        {{10, 10}, {15, 12}, {9, 9, 36, 43}},
+        {{15, 12}, {10, 10}, {9, 9, 36, 43}},
+        {{0, 0}, {3, 0}, {0, 0, 24, 31}},
+        {{1, 5}, {0, 5}, {0, 4, 22, 36}},
+    };
+    for (const Case& c : cases) {
+        TPointerState pointer;
+        pointer.LastPointerPos = {100, 100};
+        TLayer layer{.Left = c.from.X, .Top = c.from.Y, .Width = 20, .Height = 30};
+        const TRect dirty = DragLayerBy(pointer, 100 + c.to.X - c.from.X, 100 + c.to.Y - c.from.Y, layer);
+        EXPECT_EQ(dirty, c.expected) << c.from.X << "," << c.from.Y;
+        EXPECT_EQ(layer.Left, c.to.X);
+        EXPECT_EQ(pointer.DirtyRect, c.expected);
+    }
+
+    TPointerState pointer;
+    const TLayer a{.Left = 0, .Top = 5, .Width = 10, .Height = 10};
+    const TLayer b{.Left = 20, .Top = 1, .Width = 5, .Height = 5};
+    EXPECT_EQ(UnionDirtyRect(pointer, &a, &b), (TRect{0, 0, 26, 16}));
+    EXPECT_EQ(UnionDirtyRect(pointer, nullptr, &b), (TRect{19, 0, 26, 7}));
+    EXPECT_EQ(UnionDirtyRect(pointer, &b, nullptr), (TRect{19, 0, 26, 7}));
+    EXPECT_FALSE(UnionDirtyRect(pointer, nullptr, nullptr).has_value());
+}
+
+using PointerPlay = GameFixture;
+
+TEST_F(PointerPlay, DropRuleKeepsAPartWhoseCornerAndCentreAreOnTheStage) {
+    const TLayer& item = *scene().PaletteLayers->Front;
+    const TRect stage = game->Window.StageBounds;
+    struct Case {
+        const char* what;
+        int left;
+        int top;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"centre on the right bound", stage.Right - item.Width / 2, 100, true},
+        {"centre one past the right bound", stage.Right - item.Width / 2 + 1, 100, false},
+        {"centre on the bottom bound", 100, stage.Bottom - item.Height / 2, true},
+        {"centre one past the bottom bound", 100, stage.Bottom - item.Height / 2 + 1, false},
+        {"left edge at 0", 0, 100, true},
+        {"left edge at -1", -1, 100, false},
+        {"top edge at -1", 100, -1, false},
+    };
+    for (const Case& c : cases) {
+        StartOn(1024, 768);
+        const TLayer& source = *scene().PaletteLayers->Front;
+        const QPoint from = *pointOn(source);
+        TLayer* copy = dragFromPalette(source, from + QPoint(c.left - source.Left, c.top - source.Top));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(active().LayerCount(), c.stays ? 1 : 0) << c.what;
+        EXPECT_EQ(active().CanUndo(), c.stays) << c.what;
+        EXPECT_EQ(pointer().PressedLayer, nullptr);
+        if (c.stays) {
+            EXPECT_EQ(active().Front->Left, c.left) << c.what;
+            EXPECT_EQ(active().Front->Top, c.top) << c.what;
+            EXPECT_EQ(active().Front->Flags, lfMovable);
+        }
+    }
+}
+
+TEST_F(PointerPlay, PaletteCopyReleasedInPlaceIsDeletedWithoutAStep) {
+    // Every palette item stands right of the drop area's bound with its centre.
+    const TLayer& item = *scene().PaletteLayers->Front;
+    ASSERT_GT(item.Left + item.Width / 2, game->Window.StageBounds.Right);
+    click(*pointOn(item));
+    EXPECT_EQ(active().Front, nullptr);
+    EXPECT_FALSE(active().CanUndo());
+    EXPECT_TRUE(scene().UndoButton->Flags & lfDisabled);
+}
+
+TEST_F(PointerPlay, PressOnAPartBehindAnotherBringsItFrontAsAnUndoStep) {
+    const TLayer& item = *scene().PaletteLayers->Front;
+    TLayer* first = dragFromPalette(item, QPoint(200, 200));
+    TLayer* second = dragFromPalette(item, QPoint(400, 400));
+    ASSERT_EQ(active().LayerCount(), 2);
+    ASSERT_EQ(active().Front, second);
+    const int steps = active().UndoCount;
+
+    // The front part pressed and released in place changes nothing.
+    click(*pointOn(*second));
+    EXPECT_EQ(active().UndoCount, steps);
+
+    const int firstLeft = first->Left;
+    const int secondLeft = second->Left;
+    click(*pointOn(*first));
+    EXPECT_EQ(active().Front, first);
+    EXPECT_EQ(active().UndoCount, steps + 1);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(active().LayerCount(), 2);
+    EXPECT_EQ(active().Front->Left, secondLeft);
+    EXPECT_EQ(active().Back->Left, firstLeft);
+}
+
+TEST_F(PointerPlay, ButtonFollowsThePointerWhilePressedAndRunsOnlyOnRelease) {
+    TLayer* pumpkin = findKind(*scene().ButtonLayers, 4);
+    ASSERT_NE(pumpkin, nullptr);
+    const QPoint on = *pointOn(*pumpkin);
+    const QPoint off = stagePoint();
+    const auto shape = [] { return QGuiApplication::overrideCursor()->shape(); };
+
+    press(on);
+    EXPECT_EQ(pumpkin->State, lsPressed);
+    EXPECT_EQ(pumpkin->ImageIndex, pumpkin->PressedImage);
+    dragTo(off);
+    EXPECT_EQ(pumpkin->State, lsNormal);
+    EXPECT_EQ(shape(), Qt::ArrowCursor);
+    dragTo(on);
+    EXPECT_EQ(pumpkin->State, lsPressed);
+    EXPECT_EQ(shape(), Qt::PointingHandCursor);
+    dragTo(off);
+    release(off);
+    EXPECT_EQ(game->Pictures.CurrentFruit, 3);
+    EXPECT_EQ(pumpkin->State, lsNormal);
+
+    hoverTo(on);
+    click(on);
+    EXPECT_EQ(game->Pictures.CurrentFruit, 4);
+    EXPECT_EQ(pumpkin->State, lsHover);
+    EXPECT_EQ(pointer().HoverLayer, pumpkin);
+    // No hint follows a completed click while the pointer stays.
+    ticks(20);
+    EXPECT_EQ(form->Hints().HintBalloon(), nullptr);
+    EXPECT_EQ(form->Hints().LastSoundName(), "");
+}
+
+TEST_F(PointerPlay, RestingOnAPaletteItemNamesItAtTheThirdTickUntilTheSixteenth) {
+    const TLayer& item = *scene().PaletteLayers->Front;
+    hoverTo(*pointOn(item));
+    EXPECT_EQ(pointer().HoverLayer, &item);
+    EXPECT_TRUE(form->HoverTimerActive());
+    ticks(2);
+    EXPECT_EQ(form->Hints().HintBalloon(), nullptr);
+    ticks(1);
+    ASSERT_NE(form->Hints().HintBalloon(), nullptr);
+    EXPECT_EQ(form->Hints().HintBalloon()->text().toStdString(), GetHintText(item.Kind));
+    EXPECT_EQ(form->Hints().LastSoundName(), GetSoundName(item.Kind));
+    ticks(12);
+    EXPECT_NE(form->Hints().HintBalloon(), nullptr);
+    ticks(1);
+    EXPECT_EQ(form->Hints().HintBalloon(), nullptr);
+
+    // Another item restarts the count.
+    const TLayer& other = *scene().PaletteLayers->Front->Next;
+    hoverTo(*pointOn(other));
+    ticks(2);
+    EXPECT_EQ(form->Hints().HintBalloon(), nullptr);
+    ticks(1);
+    EXPECT_NE(form->Hints().HintBalloon(), nullptr);
+}
+
+TEST_F(PointerPlay, SettingsSwitchTheBalloonAndTheVoiceSeparately) {
+    TLayer* apple = findKind(*scene().ButtonLayers, 3);
+    ASSERT_NE(apple, nullptr);
+    struct Case {
+        bool hints;
+        bool sounds;
+    };
+    for (const Case c : {Case{true, true}, Case{false, true}, Case{true, false}}) {
+        StartOn(1024, 768);
+        apple = findKind(*scene().ButtonLayers, 3);
+        game->Settings.ShowHints = c.hints;
+        game->Settings.PlaySounds = c.sounds;
+        hoverTo(*pointOn(*apple));
+        ticks(3);
+        EXPECT_EQ(form->Hints().HintBalloon() != nullptr, c.hints);
+        EXPECT_EQ(form->Hints().LastSoundName(), c.sounds ? "SndApple" : "");
+    }
+}
+
+TEST_F(PointerPlay, PointerLeavingTheWindowOverAButtonRestoresItAtTheNextTick) {
+    TLayer* pear = findKind(*scene().ButtonLayers, 10);
+    ASSERT_NE(pear, nullptr);
+    hoverTo(*pointOn(*pear));
+    EXPECT_EQ(pear->State, lsHover);
+    QCursor::setPos(form->mapToGlobal(QPoint(-50, -50)));
+    ticks(1);
+    EXPECT_EQ(pear->State, lsNormal);
+    EXPECT_EQ(pointer().HoverLayer, nullptr);
+    EXPECT_FALSE(form->HoverTimerActive());
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+}
+
+TEST_F(PointerPlay, TitleStripDragsTheWindowAndRunsNothing) {
+    TLayer* strip = findKind(*scene().ButtonLayers, kTitleStripKind);
+    ASSERT_NE(strip, nullptr);
+    const QPoint on = *pointOn(*strip);
+    const QPoint start = form->pos();
+    press(on);
+    // The pointer moves on the screen; the window follows, so the client position is the same.
+    QCursor::setPos(form->mapToGlobal(on) + QPoint(30, 20));
+    QMouseEvent move(QEvent::MouseMove, QPointF(on + QPoint(30, 20)), QPointF(QCursor::pos()), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &move);
+    EXPECT_EQ(form->pos(), start + QPoint(30, 20));
+    EXPECT_EQ(strip->State, lsPressed);
+    release(on);
+    EXPECT_EQ(form->isVisible(), true);
+    EXPECT_EQ(pointer().MoveGuard, 0);
+}
+
+TEST_F(PointerPlay, KeyboardCommandsDuringADragNeverTouchTheFreedPart) {
+    const TLayer& item = *scene().PaletteLayers->Front;
+    dragFromPalette(item, QPoint(200, 200));
+    ASSERT_TRUE(active().CanUndo());
+    for (const int code : {Qt::Key_Z, Qt::Key_N}) {
+        if (code == Qt::Key_Z) {
+            // Hover the placed part first, so it is the hovered and the pressed layer.
+            hoverTo(*pointOn(*active().Front));
+            ASSERT_EQ(pointer().HoverLayer, active().Front);
+            press(*pointOn(*active().Front));
+        } else {
+            press(*pointOn(item));
+        }
+        ASSERT_NE(pointer().PressedLayer, nullptr);
+        key(code, Qt::ControlModifier);
+        EXPECT_EQ(pointer().PressedLayer, nullptr);
+        EXPECT_EQ(pointer().HoverLayer, nullptr);
+        dragTo(QPoint(250, 260));
+        release(QPoint(250, 260));
+        hoverTo(QPoint(251, 260));
+        ticks(3);
+        form->repaint();
+    }
+    EXPECT_EQ(active().Front, nullptr);
+}
+
+TEST_F(PointerPlay, DroppingTheHoveredPartOffTheStageForgetsIt) {
+    const TLayer& item = *scene().PaletteLayers->Front;
+    dragFromPalette(item, QPoint(200, 200));
+    const QPoint on = *pointOn(*active().Front);
+    hoverTo(on);
+    ASSERT_EQ(pointer().HoverLayer, active().Front);
+    press(on);
+    dragTo(QPoint(-300, 200));
+    release(QPoint(-300, 200));
+    EXPECT_EQ(active().Front, nullptr);
+    EXPECT_EQ(pointer().HoverLayer, nullptr);
+    ticks(3);
+    hoverTo(stagePoint());
+}
+
+} // namespace

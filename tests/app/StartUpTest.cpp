@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "GameFixture.h"
+
+#include "app/SceneAssembly.h"
+
+namespace {
+
+TEST(ScaleFactor, FollowsTheScreenSize) {
+    struct Case {
+        int width;
+        int height;
+        double scale;
+    };
+    const Case cases[] = {
+        {1024, 768, 1.0},
+        {1920, 1080, 1.0},
+        {1024, 713, 1.0},                 // the height test uses 713, not 714
+        {1024, 712, 713.0 / 672.0},
+        {800, 600, 713.0 / 560.0},        // the width then fits at that scale
+        {600, 800, 848.0 / 560.0},        // the height fits, the width does not
+        {600, 600, 848.0 / 560.0},        // the width test replaces the height's result
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(ComputeScaleFactor(c.width, c.height), c.scale) << c.width << "x" << c.height;
+    }
+}
+
+TEST(FruitImageName, NamesTheTenFruitsOnly) {
+    EXPECT_EQ(FruitImageName(1), "abc1");
+    EXPECT_EQ(FruitImageName(10), "abc10");
+    EXPECT_EQ(FruitImageName(0), "");
+    EXPECT_EQ(FruitImageName(11), "");
+}
+
+using StartUp = GameFixture;
+
+TEST_F(StartUp, LoadsTheFixedPicturesUnderTheirIndices) {
+    const TPictureState& pictures = game->Pictures;
+    EXPECT_EQ(pictures.CurrentFruit, 3);
+    EXPECT_EQ(pictures.BackdropImage, 0);
+    EXPECT_EQ(pictures.FruitImage, 2);
+    EXPECT_EQ(pictures.BackgroundImage, 7);
+    EXPECT_EQ(pictures.UndoAltImage, 8);
+    EXPECT_EQ(pictures.RedoAltImage, 9);
+    const TListOfImages& store = pictures.ImageStore;
+    EXPECT_EQ(store.Items(pictures.FruitImage).Name, "abc3");
+    EXPECT_EQ(store.Items(pictures.FruitImage).Width, 328);
+    EXPECT_EQ(store.Items(0).Width, 592);
+    EXPECT_EQ(store.Items(0).Height, 673);
+    EXPECT_EQ(pictures.BackgroundPicter, &store.Items(7));
+    EXPECT_GT(pictures.FirstPaletteImage, pictures.RedoAltImage);
+    EXPECT_EQ(store.Items(pictures.FirstPaletteImage).Name.substr(0, 6), "MOVING");
+}
+
+TEST_F(StartUp, AssemblesEmptyScenesWithTheStartFruitActive) {
+    EXPECT_EQ(scene().ActiveScene, &scene().Scene(3));
+    for (int fruit = 1; fruit <= kFruitCount; ++fruit) {
+        EXPECT_EQ(scene().Scene(fruit).Front, nullptr) << fruit;
+    }
+    ASSERT_NE(scene().UndoButton, nullptr);
+    ASSERT_NE(scene().RedoButton, nullptr);
+    EXPECT_EQ(scene().UndoButton->Kind, 17);
+    EXPECT_EQ(scene().RedoButton->Kind, 18);
+    EXPECT_NE(scene().PaletteLayers->Front, nullptr);
+    EXPECT_EQ(scene().PanelLayers->LayerCount(), 29);
+}
+
+TEST_F(StartUp, ShrinksEverythingButTheBuffersOnASmallScreen) {
+    for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
+        StartOn(screen.width(), screen.height());
+        const bool small = screen.width() == 800;
+        const TListOfImages& store = game->Pictures.ImageStore;
+        EXPECT_EQ(store.Items(0).Width, small ? 464 : 592);
+        EXPECT_EQ(store.Items(0).Height, small ? 528 : 673);
+        EXPECT_EQ(game->Pictures.BackgroundPicter->Width, 848);
+        EXPECT_EQ(game->Pictures.BackgroundPicter->Height, 713);
+        EXPECT_EQ(scene().ScreenBuffer->Picter->Width, 848);
+        EXPECT_EQ(scene().ScreenBuffer->Picter->Height, 714);
+        // Panel 2 of the table (592, 25, 110, 60), the second-back layer of its list.
+        const TLayer* panel = TListOfLayers::NextFrontward(scene().PanelLayers->BackLayer());
+        ASSERT_NE(panel, nullptr);
+        const TLayer expected = small ? TLayer{.Left = 464, .Top = 19, .Width = 87, .Height = 47}
+                                      : TLayer{.Left = 592, .Top = 25, .Width = 110, .Height = 60};
+        EXPECT_EQ(panel->Left, expected.Left);
+        EXPECT_EQ(panel->Top, expected.Top);
+        EXPECT_EQ(panel->Width, expected.Width);
+        EXPECT_EQ(panel->Height, expected.Height);
+    }
+}
+
+TEST(StartUpWithoutResources, KeepsTheNumberingAndReportsEachMissingPicture) {
+    platform::MemoryResources none;
+    platform::ScopedResourceProvider provider(&none);
+    platform::CapturedMessages messages;
+    auto game = StartGame(1024, 768);
+    EXPECT_EQ(game->Pictures.BackgroundImage, 7);
+    EXPECT_EQ(game->Pictures.RedoAltImage, 9);
+    EXPECT_EQ(game->Pictures.FirstPaletteImage, -1);
+    // abc11, abc12, abc3, abc13 to abc16, abc18, abc19.
+    EXPECT_EQ(messages.messages.size(), 9U);
+    for (const auto& message : messages.messages) {
+        EXPECT_EQ(message.text, "Error loading image");
+    }
+    // Only the panels and the strip, softened, on white: the stage stays a plain light grey.
+    const TRGBPicter& background = *game->Pictures.BackgroundPicter;
+    const std::uint8_t* middle = background.Bits + (300 * background.Width + 300) * 3;
+    const std::uint8_t* corner = background.Bits + (100 * background.Width + 100) * 3;
+    EXPECT_EQ(middle[0], middle[2]);
+    EXPECT_EQ(middle[1], middle[2]);
+    EXPECT_EQ(std::vector<std::uint8_t>(middle, middle + 3), std::vector<std::uint8_t>(corner, corner + 3));
+    EXPECT_GE(middle[0], 0xE0);
+}
+
+} // namespace
