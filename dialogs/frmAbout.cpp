@@ -14,10 +14,10 @@
 #include <QUrl>
 
 #ifndef PIPPA_HOMEPAGE_URL
-#define PIPPA_HOMEPAGE_URL "https://www.example.org/pippavanta/"
+#define PIPPA_HOMEPAGE_URL "https://www.example.org/"
 #endif
 #ifndef PIPPA_CONTACT_URL
-#define PIPPA_CONTACT_URL "https://www.example.org/pippavanta/contact/"
+#define PIPPA_CONTACT_URL "https://www.example.org/contact/"
 #endif
 
 namespace {

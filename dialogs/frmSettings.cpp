@@ -42,8 +42,10 @@ TfrmSettings::TfrmSettings(TSettings& settings, QWidget* owner)
         control->setCursor(Qt::PointingHandCursor);
     }
     // The check boxes paint their own background in the dialog's colour.
-    chkSounds->setAutoFillBackground(true);
-    chkShowhints->setAutoFillBackground(true);
+    for (QCheckBox* box : {chkSounds, chkShowhints}) {
+        box->setBackgroundRole(QPalette::Window);
+        box->setAutoFillBackground(true);
+    }
     setTabOrder(btnOk, btnCancel);
     setTabOrder(btnCancel, chkSounds);
     setTabOrder(chkSounds, chkShowhints);
