@@ -1,7 +1,158 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/FileCommands.h"
 
-// TODO: saving, opening and printing are not built yet; the buttons do nothing until then.
-void SaveCommand(TGame&, TMainForm&) {}
-void OpenCommand(TGame&, TMainForm&) {}
-void PrintCommand(TGame&, TMainForm&) {}
+#include "app/Commands.h"
+#include "app/MainForm.h"
+#include "app/PictureExport.h"
+#include "app/PrintPicture.h"
+#include "app/UndoRedoButtons.h"
+#include "layers/SceneFile.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QStringList>
+
+namespace {
+
+// The last picture sent to the printer, kept by the window until the next print.
+class TPrintedPicture : public QObject {
+public:
+    using QObject::QObject;
+    QImage Image1;
+};
+
+QImage& PrintedPictureOf(TMainForm& form) {
+    auto* holder = form.findChild<TPrintedPicture*>(QString(), Qt::FindDirectChildrenOnly);
+    if (holder == nullptr) {
+        holder = new TPrintedPicture(&form);
+    }
+    return holder->Image1;
+}
+
+struct TFilterEntry {
+    QString Description;
+    QString Pattern;
+};
+
+// "description|pattern|..." as pairs.
+QList<TFilterEntry> ParseFilter(const char* filter) {
+    const QStringList parts = QString::fromLatin1(filter).split(QLatin1Char('|'));
+    QList<TFilterEntry> entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        entries.append({parts[i], parts[i + 1]});
+    }
+    return entries;
+}
+
+// Qt wants "description (pattern)"; the dialog hides the parenthesis again, so the player
+// sees the descriptions alone.
+QStringList QtNameFilters(const QList<TFilterEntry>& entries) {
+    QStringList filters;
+    for (const TFilterEntry& entry : entries) {
+        filters.append(entry.Description + QStringLiteral(" (") + entry.Pattern + QLatin1Char(')'));
+    }
+    return filters;
+}
+
+// "*.bmp" gives "bmp".
+QString SuffixOf(const TFilterEntry& entry) { return QFileInfo(entry.Pattern).suffix(); }
+
+void PrepareDialog(QFileDialog& dialog, const TGame& game, const QList<TFilterEntry>& entries) {
+    // Qt's own dialog everywhere: it looks the same on every desktop and tests can drive it.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setNameFilters(QtNameFilters(entries));
+    dialog.setDirectory(QString::fromStdString(game.Settings.LastDirectory));
+    // A name typed without an extension gets the one of the chosen filter.
+    dialog.setDefaultSuffix(SuffixOf(entries.front()));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, entries](const QString& filter) {
+        const qsizetype index = dialog.nameFilters().indexOf(filter);
+        if (index >= 0) {
+            dialog.setDefaultSuffix(SuffixOf(entries[index]));
+        }
+    });
+}
+
+void RememberFolder(TGame& game, const std::string& fileName) {
+    game.Settings.LastDirectory = FolderOfFile(fileName);
+    SaveSettings(game.Settings);
+}
+
+std::int32_t PaletteImageCount(const TGame& game) {
+    const TPictureState& pictures = game.Pictures;
+    // The palette pictures are the last ones start-up loads, one per palette record.
+    return pictures.FirstPaletteImage < 0 ? 0 : pictures.ImageStore.Count() - pictures.FirstPaletteImage;
+}
+
+void RefreshAfterLoad(TGame& game, TMainForm& form) {
+    UpdateUndoRedoButtons(game);
+    form.MarkDirty(std::nullopt);
+}
+
+} // namespace
+
+bool SaveAs(TGame& game, const std::string& fileName, std::int32_t fileType) {
+    switch (fileType) {
+    case ftSceneFile:
+        return SaveScenes(fileName, game.Scene.SceneLayers, game.Pictures.ImageStore, game.Pictures.FirstPaletteImage);
+    case ftWholePicture:
+        return ExportPicture(game, fileName);
+    case ftFruitOnly:
+        return ExportFruit(game, fileName);
+    default:
+        return false;
+    }
+}
+
+bool LoadSceneFile(TGame& game, const std::string& fileName) {
+    return LoadScenes(fileName, game.Scene.SceneLayers, game.Pictures.ImageStore, game.Pictures.FirstPaletteImage,
+                      PaletteImageCount(game));
+}
+
+void SaveCommand(TGame& game, TMainForm& form) {
+    const QList<TFilterEntry> entries = ParseFilter(kSaveDialogFilter);
+    QFileDialog SaveImageDlg(&form);
+    SaveImageDlg.setAcceptMode(QFileDialog::AcceptSave);
+    SaveImageDlg.setFileMode(QFileDialog::AnyFile);
+    PrepareDialog(SaveImageDlg, game, entries);
+    SaveImageDlg.selectFile(QString::fromLatin1(kSaveDialogFileName));
+    if (SaveImageDlg.exec() != QDialog::Accepted || SaveImageDlg.selectedFiles().isEmpty()) {
+        return;
+    }
+    const std::string fileName = SaveImageDlg.selectedFiles().front().toStdString();
+    const auto fileType =
+        static_cast<std::int32_t>(SaveImageDlg.nameFilters().indexOf(SaveImageDlg.selectedNameFilter()) + 1);
+    SaveAs(game, fileName, fileType);
+    RememberFolder(game, fileName);
+}
+
+void OpenCommand(TGame& game, TMainForm& form) {
+    const QList<TFilterEntry> entries = ParseFilter(kOpenDialogFilter);
+    QFileDialog OpenImageDlg(&form);
+    OpenImageDlg.setAcceptMode(QFileDialog::AcceptOpen);
+    OpenImageDlg.setFileMode(QFileDialog::ExistingFile);
+    PrepareDialog(OpenImageDlg, game, entries);
+    if (OpenImageDlg.exec() != QDialog::Accepted || OpenImageDlg.selectedFiles().isEmpty()) {
+        return;
+    }
+    const std::string fileName = OpenImageDlg.selectedFiles().front().toStdString();
+    // Damaged compressed data throws here and the general error report ends the command.
+    LoadSceneFile(game, fileName);
+    RefreshAfterLoad(game, form);
+    // The help file is found by its plain name in the start folder.
+    QDir::setCurrent(QString::fromStdString(game.Window.StartDirectory));
+    RememberFolder(game, fileName);
+}
+
+void OpenSceneFileAtStart(TGame& game, TMainForm& form, const std::string& fileName) {
+    // Made absolute, so the folder remembered for the dialogs is a real one.
+    const std::string absolute = QFileInfo(QString::fromStdString(fileName)).absoluteFilePath().toStdString();
+    LoadSceneFile(game, absolute);
+    RefreshAfterLoad(game, form);
+    RememberFolder(game, absolute);
+}
+
+void PrintCommand(TGame& game, TMainForm& form) { PrintPicture(game, &form, PrintedPictureOf(form)); }

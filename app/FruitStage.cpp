@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/FruitStage.h"
+
+#include "app/StartUp.h"
+#include "layers/TruncToInt.h"
+
+void PlaceFruitOnStage(TGame& game, std::int32_t fruit) {
+    TPictureState& pictures = game.Pictures;
+    TListOfImages& store = pictures.ImageStore;
+    store.AddImage(&store.Items(pictures.FruitImage), FruitImageName(fruit));
+    pictures.CurrentFruit = fruit;
+    const TPoint place = pictures.FruitPositions.at(static_cast<std::size_t>(fruit - 1));
+    const double scale = store.ScaleFactor;
+    game.Scene.StageLayers->PlaceImageLayers(pictures.FruitImage, TruncToInt32(place.X / scale),
+                                             TruncToInt32(place.Y / scale));
+    game.Scene.ActiveScene = &game.Scene.Scene(fruit);
+}
