@@ -93,7 +93,14 @@ TEST_F(Commands, UndoAndRedoButtonsSwapTheirPicturesWithAvailability) {
     EXPECT_FALSE(redo.Flags & lfDisabled);
     EXPECT_EQ(redo.NormalImage, 9);
     EXPECT_EQ(game->Pictures.RedoAltImage, redoUnavailable);
-    EXPECT_EQ(undo.ImageIndex, undoUnavailable) << "whatever its state, the button shows its normal picture";
+    // After the click the button shows its hover look; a change of availability then puts
+    // back the normal picture whatever the state.
+    EXPECT_EQ(undo.State, lsHover);
+    key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_FALSE(undo.Flags & lfDisabled);
+    EXPECT_EQ(undo.ImageIndex, 8);
+    EXPECT_EQ(undo.State, lsHover);
+    key(Qt::Key_Z, Qt::ControlModifier);
     // A disabled button is never found: the click goes to whatever lies behind it.
     EXPECT_NE(form->Pointer().FindLayerAt(undo.Left + undo.Width / 2, undo.Top + undo.Height / 2), &undo);
 }

@@ -42,16 +42,20 @@ protected:
         return nullptr;
     }
 
-    // A point where the window's hit test finds this layer.
+    // The point nearest the layer's centre where the window's hit test finds it.
     std::optional<QPoint> pointOn(const TLayer& layer) {
+        std::optional<QPoint> best;
+        const QPoint centre(layer.Left + layer.Width / 2, layer.Top + layer.Height / 2);
         for (int y = layer.Top; y < layer.Top + layer.Height; ++y) {
             for (int x = layer.Left; x < layer.Left + layer.Width; ++x) {
-                if (form->Pointer().FindLayerAt(x, y) == &layer) {
-                    return QPoint(x, y);
+                const QPoint at(x, y);
+                if ((!best || (at - centre).manhattanLength() < (*best - centre).manhattanLength()) &&
+                    form->Pointer().FindLayerAt(x, y) == &layer) {
+                    best = at;
                 }
             }
         }
-        return std::nullopt;
+        return best;
     }
 
     // Mouse events as the window system delivers them; the pointer is put there as well,

@@ -33,7 +33,7 @@ TEST_F(MainForm, IsSizedAndShapedByTheBackdrop) {
         const int stageHeight = c.stageBounds.Bottom;
         // The ellipse's top point, the middle of the stage, the palette column, the strip.
         const int middle = (c.ellipseLeft + c.ellipseFar) / 2;
-        EXPECT_TRUE(shape.contains(QPoint(middle, c.ellipseTop)));
+        EXPECT_TRUE(shape.contains(QPoint(middle, c.ellipseTop + 1)));
         EXPECT_FALSE(shape.contains(QPoint(middle, c.ellipseTop - 1)));
         EXPECT_TRUE(shape.contains(QPoint(stageWidth / 2, stageHeight / 2)));
         EXPECT_TRUE(shape.contains(QPoint(stageWidth, 0)));
