@@ -27,6 +27,11 @@ fi
 # Loudness target (dBFS RMS of the speech after a K-like weighting) and peak ceiling (dBFS).
 loudness_target=-18
 peak_ceiling=-1
+# Silence around the word is cut at this level, keeping the margins (seconds) before the
+# first and after the last sound above it.
+silence_threshold=-55d
+onset_margin=0.030
+release_margin=0.050
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pippa-voices.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -79,14 +84,21 @@ level() { # level <file> <field of sox stats> [effects...]
 for raw in "$work"/*.raw.wav; do
     name=$(basename "$raw" .raw.wav)
     bits=$(voices | awk -F'|' -v n="$name" '$1 == n { print $3 }')
-    trimmed="$work/$name.trim.wav"
+    resampled="$work/$name.44k.wav"
     shaped="$work/$name.f32.wav"
-    # Float intermediates: no rounding before the final conversion. The fade needs the
-    # trimmed length, so it runs as a second pass.
-    sox -R "$raw" -e floating-point -b 32 "$trimmed" \
-        highpass 40 norm -3 rate -v 44100 \
-        silence 1 0.005 -55d reverse silence 1 0.005 -55d reverse
-    sox -R "$trimmed" "$shaped" fade t 0.005 -0 0.010
+    # Float intermediates: no rounding before the final conversion.
+    sox -R "$raw" -e floating-point -b 32 "$resampled" highpass 40 norm -3 rate -v 44100
+    # Where the speech starts and ends (first and last sound above the silence threshold);
+    # a short margin stays on either side, so soft onsets ("h", "ch", "w") and final
+    # consonants ("t", "ch") are not clipped.
+    total=$(soxi -D "$resampled")
+    sox "$resampled" "$work/lead.wav" silence 1 0.005 "$silence_threshold"
+    sox "$resampled" "$work/tail.wav" reverse silence 1 0.005 "$silence_threshold" reverse
+    from=$(awk -v t="$total" -v l="$(soxi -D "$work/lead.wav")" -v m="$onset_margin" \
+        'BEGIN { s = t - l - m; if (s < 0) s = 0; printf "%.6f", s }')
+    to=$(awk -v e="$(soxi -D "$work/tail.wav")" -v t="$total" -v m="$release_margin" \
+        'BEGIN { s = e + m; if (s > t) s = t; printf "%.6f", s }')
+    sox -R "$resampled" "$shaped" trim "$from" "=$to" fade t 0.005 -0 0.010
     loud=$(level "$shaped" "RMS lev dB" highpass 100 treble 4 1500)
     peak=$(level "$shaped" "Pk lev dB")
     gain=$(awk -v t="$loudness_target" -v l="$loud" -v c="$peak_ceiling" -v p="$peak" \
