@@ -320,6 +320,8 @@ TEST_F(SceneFileTest, DamagedZlibDataThrowsWithZlibsMessageAndChangesNothing) {
         {"not zlib", {'h', 'e', 'l', 'l', 'o', '!'}, "incorrect header check"},
         {"ends early", Bytes(good.begin(), good.end() - 5), nullptr},
         {"preset dictionary", {0x78, 0xBB, 0, 0, 0, 1, 0x03, 0x00}, "need dictionary"},
+        // A small file of zeros that would inflate past the cap is refused, not held in memory.
+        {"inflates past the cap", CompressStream(Bytes(kMaxInflatedBytes + 4096, 0), 9), nullptr},
     };
     FillScenes();
     const auto before = layertest::Fingerprint(scenes);
