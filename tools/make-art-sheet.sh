@@ -13,7 +13,11 @@ command -v montage >/dev/null 2>&1 || {
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-mkdir -p out
+mkdir -p out "$tmp/tiles"
+font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+[ -f "$font" ] && font_option="-font $font" || font_option=""
+# Pictures this small are shown twice their size (pixels kept sharp) so they can be judged.
+small=80
 
 # Natural sort, so ABC2 comes before ABC10 and SMLBUTTON9 before SMLBUTTON10.
 ls resources/images/*.zbmp 2>/dev/null | sort -V > "$tmp/list" || true
@@ -24,12 +28,24 @@ while read -r file; do
     opaque=""
     [ "$name" = ABC11 ] && opaque="--opaque"
     python3 tools/art/artpack.py png "$file" "$tmp/$name.png" $opaque
-    size=$(identify -format '%wx%h' "$tmp/$name.png")
-    convert -size "$size" pattern:checkerboard "$tmp/$name.png" -composite \
-        -set label "$name $size" "$tmp/$name.tile.png"
-    printf '%s\n' "$tmp/$name.tile.png" >> "$tmp/tiles"
+    width=$(identify -format '%w' "$tmp/$name.png")
+    height=$(identify -format '%h' "$tmp/$name.png")
+    label="$name ${width}x${height}"
+    zoom=""
+    if [ "$width" -le "$small" ] && [ "$height" -le "$small" ]; then
+        zoom="-filter point -resize 200%"
+        label="$label (x2)"
+    fi
+    # shellcheck disable=SC2086
+    convert -size "${width}x${height}" pattern:checkerboard "$tmp/$name.png" -composite $zoom \
+        -set comment "$label" "$tmp/tiles/$name.png"
+    printf '%s\n' "$tmp/tiles/$name.png" >> "$tmp/tiles.txt"
 done < "$tmp/list"
 
 # Large pictures are shrunk to fit a tile; small ones keep their real size.
-montage @"$tmp/tiles" -tile 10x -geometry '240x240>+8+8' -background '#d8d8d8' -pointsize 13 out/art-sheet.png
+# The file list goes on the command line: ImageMagick's policy may refuse reading it from "@file".
+# shellcheck disable=SC2046
+# shellcheck disable=SC2046,SC2086
+montage -label '%c' $(cat "$tmp/tiles.txt") -tile 10x -geometry '240x240>+8+8' -background '#d8d8d8' \
+    $font_option -pointsize 13 out/art-sheet.png
 echo "out/art-sheet.png"
