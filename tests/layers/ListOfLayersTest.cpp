@@ -157,6 +157,7 @@ TEST_F(ListOfLayersTest, EveryFreedLayerIsReportedBeforeItGoes) {
     list.StepHistory(TListOfLayers::kUndo);
     ASSERT_EQ(freed.size(), 2u);
     EXPECT_EQ(freed[1], d);
+    list.OnLayerFreed = nullptr; // the fixture's list outlives the vectors the handler fills
 
     int destroyed = 0;
     {
