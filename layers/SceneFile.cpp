@@ -6,7 +6,6 @@
 #include "platform/MessageBox.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <optional>
@@ -252,6 +251,10 @@ bool SaveScenes(const std::string& fileName, TSceneLists scenes, const TListOfIm
     const std::vector<std::uint8_t> compressed =
         CompressStream(buildSceneImage(scenes, images.ScaleFactor, firstPaletteImage), kSceneCompressionLevel);
 
+    if (fileName.empty()) {
+        platform::showError(kCantCreate);
+        return false;
+    }
     const std::string target = resolveTarget(fileName);
     struct stat info {};
     std::optional<mode_t> existingMode;

@@ -349,6 +349,7 @@ TEST_F(SceneFileTest, SaveFailuresShowTheirMessage) {
         const char* message;
     };
     const Case cases[] = {
+        {"no name", "", "Can't create the file"},
         {"missing folder", Path("no/such/folder.mvs"), "Can't create the file"},
         {"folder is a file", Path("plain/scene.mvs"), "Can't create the file"},
         {"target is a folder", folder.string(), "Can't create the file"},
