@@ -80,10 +80,8 @@ TSkinnedDialog::TSkinnedDialog(QWidget* owner, QSize designedClientSize)
 }
 
 TSkinnedDialog::~TSkinnedDialog() {
-    // A dialog closed while its close button was hovered leaves no hand cursor behind.
-    if (HoverLayer != nullptr || PressedLayer != nullptr) {
-        SetScreenCursor(Qt::ArrowCursor);
-    }
+    // A dialog closed from its close button or a control leaves no hand cursor behind.
+    SetScreenCursor(Qt::ArrowCursor);
     DialogGraphics.reset();
     DialogImages.reset();
     DialogLayers.reset();
@@ -311,6 +309,16 @@ bool TSkinnedDialog::eventFilter(QObject* watched, QEvent* event) {
     // The dialog sees keys before its controls, so Esc works wherever the focus is.
     if (event->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent*>(event)->key())) {
         return true;
+    }
+    // A control's own cursor does not show while the application overrides the cursor, as
+    // the main window always does, so the controls set the one application-wide cursor.
+    const auto* control = qobject_cast<QWidget*>(watched);
+    if (control != nullptr && control->testAttribute(Qt::WA_SetCursor)) {
+        if (event->type() == QEvent::Enter) {
+            SetScreenCursor(control->cursor().shape());
+        } else if (event->type() == QEvent::Leave) {
+            SetScreenCursor(Qt::ArrowCursor);
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

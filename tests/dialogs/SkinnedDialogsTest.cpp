@@ -316,6 +316,31 @@ TEST_F(SkinnedDialogsTest, About_LinksTurnRedUnderThePointerAndOpenTheirAddress)
     QTest::mouseRelease(dialog.lblVersion, Qt::LeftButton);
 }
 
+// The main window keeps an application override cursor all the time; the controls' hand
+// cursors must show through it, and the dialog must leave that override's stack as it was.
+TEST_F(SkinnedDialogsTest, ControlsShowTheHandUnderTheMainWindowsOverrideCursor) {
+    QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    {
+        TSettings settings = StartSettings();
+        TfrmSettings dialog(settings, nullptr);
+        dialog.show();
+        for (QWidget* control : {static_cast<QWidget*>(dialog.btnOk), static_cast<QWidget*>(dialog.chkShowhints)}) {
+            QEvent enter(QEvent::Enter);
+            QApplication::sendEvent(control, &enter);
+            EXPECT_EQ(ScreenCursor(), Qt::PointingHandCursor);
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(control, &leave);
+            EXPECT_EQ(ScreenCursor(), Qt::ArrowCursor);
+        }
+        QTest::mouseMove(&dialog, CloseCentre(dialog));
+        EXPECT_EQ(ScreenCursor(), Qt::PointingHandCursor);
+        QTest::mouseClick(&dialog, Qt::LeftButton, {}, CloseCentre(dialog));
+    }
+    EXPECT_EQ(ScreenCursor(), Qt::ArrowCursor);
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(SkinnedDialogsTest, About_EscapeAndEnterClose) {
     for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
         TfrmAbout dialog(nullptr);
