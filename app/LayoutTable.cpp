@@ -50,8 +50,7 @@ void applyStage(const TRecordFields& fields, TLayoutTargets& targets, std::strin
     const std::int32_t image = toNumber(fields[kStageImageField], kStageImageField, table, record);
     if (image < 0 || image >= targets.Images.Count()) {
         throw TLayoutTableError(recordContext(table, record) + ": image " + std::to_string(image) +
-                                " is not in the image store (" + std::to_string(targets.Images.Count()) +
-                                " pictures)");
+                                " is not in the image store (" + std::to_string(targets.Images.Count()) + " pictures)");
     }
     const std::int32_t drawMode = image == targets.BackdropImage ? dmCopy : dmColorKey;
     targets.StageLayers.AddLayer(left, top, image, drawMode, lfStage);

@@ -96,8 +96,8 @@ TEST(CommittedTables, EachPackedTableIsItsCommittedText) {
         ASSERT_FALSE(text.empty()) << "resources/layout/" << name << ".txt is missing or empty";
         const auto packed = platform::findResource(name);
         ASSERT_TRUE(packed) << name << ".ztab is not compiled in";
-        EXPECT_EQ(unpackTable(*packed), text) << name << ".ztab is out of date: run tools/layout/pack-layouts.sh "
-                                              << name;
+        EXPECT_EQ(unpackTable(*packed), text)
+            << name << ".ztab is out of date: run tools/layout/pack-layouts.sh " << name;
         // Every line ends in CR LF, the last one included: a record without it is not loaded.
         EXPECT_EQ(text.back(), '\n') << name;
         for (std::size_t i = 0; i < text.size(); ++i) {
@@ -185,7 +185,8 @@ TEST(StageTable, DecorationsLieOnTheStageAndBirdsInTheVisibleSky) {
             }
             const QRect rect(layer->Left, layer->Top, bird.width, bird.height);
             EXPECT_TRUE(kStage.contains(rect)) << "bird " << bird.image;
-            EXPECT_EQ(visible.intersected(rect), QRegion(rect)) << "bird " << bird.image << " is cut by the window shape";
+            EXPECT_EQ(visible.intersected(rect), QRegion(rect))
+                << "bird " << bird.image << " is cut by the window shape";
         }
     }
 }

@@ -62,9 +62,7 @@ struct LoaderFixture {
         resources.add(kTableName, fixture::Compress(scramble(text)));
         return LoadLayoutTable(kTableName, kind, targets);
     }
-    TListOfLayers& listOf(std::int32_t kind) {
-        return kind == ltStage ? stage : kind == ltButtons ? buttons : palette;
-    }
+    TListOfLayers& listOf(std::int32_t kind) { return kind == ltStage ? stage : kind == ltButtons ? buttons : palette; }
     std::int32_t picturesAdded() const { return images.Count() - fixedPictures; }
 };
 

@@ -25,12 +25,12 @@ struct PictureSize {
 // The fixed-size pictures (the face and costume parts are checked by their own rule).
 std::vector<PictureSize> fixedSizePictures() {
     std::vector<PictureSize> pictures = {
-        {"ABC1", 345, 470},   {"ABC2", 287, 473},   {"ABC3", 328, 460},   {"ABC4", 506, 498},
-        {"ABC5", 327, 382},   {"ABC6", 251, 459},   {"ABC7", 322, 437},   {"ABC8", 322, 372},
-        {"ABC9", 351, 336},   {"ABC10", 235, 405},  {"ABC11", 592, 673},  {"ABC12", 578, 430},
-        {"ABC13", 72, 52},    {"ABC14", 37, 47},    {"ABC15", 98, 52},    {"ABC16", 35, 55},
-        {"ABC18", 32, 32},    {"ABC19", 32, 32},    {"SMLBUTTON31", 250, 18}, {"SMLBUTTON34", 26, 26},
-        {"SMLBUTTON35", 26, 26}, {"SMLBUTTON47", 19, 18}, {"SMLBUTTON48", 19, 18}, {"TTLB", 269, 39},
+        {"ABC1", 345, 470},      {"ABC2", 287, 473},      {"ABC3", 328, 460},       {"ABC4", 506, 498},
+        {"ABC5", 327, 382},      {"ABC6", 251, 459},      {"ABC7", 322, 437},       {"ABC8", 322, 372},
+        {"ABC9", 351, 336},      {"ABC10", 235, 405},     {"ABC11", 592, 673},      {"ABC12", 578, 430},
+        {"ABC13", 72, 52},       {"ABC14", 37, 47},       {"ABC15", 98, 52},        {"ABC16", 35, 55},
+        {"ABC18", 32, 32},       {"ABC19", 32, 32},       {"SMLBUTTON31", 250, 18}, {"SMLBUTTON34", 26, 26},
+        {"SMLBUTTON35", 26, 26}, {"SMLBUTTON47", 19, 18}, {"SMLBUTTON48", 19, 18},  {"TTLB", 269, 39},
         {"ICONMAIN", 32, 32},
     };
     constexpr int kFruitButtonPictures = 30;
@@ -64,13 +64,13 @@ struct SoundFile {
 
 // Short names last a fraction of a second; the pocket phrase about two.
 const SoundFile kSounds[] = {
-    {"SNDLEMON", 8, 0.25, 1.5},     {"SNDCHERRY", 8, 0.25, 1.5},   {"SNDAPPLE", 8, 0.25, 1.5},
-    {"SNDPUMPKIN", 8, 0.25, 1.5},   {"SNDPEACH", 8, 0.25, 1.5},    {"SNDPINEAPPLE", 8, 0.25, 1.5},
-    {"SNDTOMATO", 8, 0.25, 1.5},    {"SNDORANGE", 8, 0.25, 1.5},   {"SNDWATERMELON", 8, 0.25, 1.5},
-    {"SNDPEAR", 16, 0.25, 1.5},     {"SNDBOWTIE", 8, 0.25, 1.5},   {"SNDEAR", 8, 0.25, 1.5},
-    {"SNDEYE", 8, 0.25, 1.5},       {"SNDEYEBROW", 8, 0.25, 1.5},  {"SNDHAT", 8, 0.25, 1.5},
-    {"SNDMUSTACHE", 8, 0.25, 1.5},  {"SNDPOCKET", 8, 1.5, 2.5},    {"SNDWALKINGSTICK", 8, 0.25, 1.5},
-    {"SNDWATCH", 8, 0.25, 1.5},     {"SNDNOSE", 8, 0.25, 1.5},     {"SNDMOUTH", 8, 0.25, 1.5},
+    {"SNDLEMON", 8, 0.25, 1.5},    {"SNDCHERRY", 8, 0.25, 1.5},  {"SNDAPPLE", 8, 0.25, 1.5},
+    {"SNDPUMPKIN", 8, 0.25, 1.5},  {"SNDPEACH", 8, 0.25, 1.5},   {"SNDPINEAPPLE", 8, 0.25, 1.5},
+    {"SNDTOMATO", 8, 0.25, 1.5},   {"SNDORANGE", 8, 0.25, 1.5},  {"SNDWATERMELON", 8, 0.25, 1.5},
+    {"SNDPEAR", 16, 0.25, 1.5},    {"SNDBOWTIE", 8, 0.25, 1.5},  {"SNDEAR", 8, 0.25, 1.5},
+    {"SNDEYE", 8, 0.25, 1.5},      {"SNDEYEBROW", 8, 0.25, 1.5}, {"SNDHAT", 8, 0.25, 1.5},
+    {"SNDMUSTACHE", 8, 0.25, 1.5}, {"SNDPOCKET", 8, 1.5, 2.5},   {"SNDWALKINGSTICK", 8, 0.25, 1.5},
+    {"SNDWATCH", 8, 0.25, 1.5},    {"SNDNOSE", 8, 0.25, 1.5},    {"SNDMOUTH", 8, 0.25, 1.5},
 };
 
 const char* const kTables[] = {"ZZSM", "ZZXM", "ZZQ"};
@@ -79,7 +79,9 @@ const char* const kCursor = "CURGRABHAND";
 std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
-std::uint32_t le16(const std::vector<std::uint8_t>& b, std::size_t at) { return b[at] | b[at + 1] << 8; }
+std::uint32_t le16(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return b[at] | b[at + 1] << 8;
+}
 
 struct Bitmap {
     std::int32_t width = 0;
