@@ -39,6 +39,14 @@ TCommandLine Invalid(std::string error) {
 
 } // namespace
 
+bool NeedsNoWindow(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) {
+        return false;
+    }
+    const std::string& first = arguments.front();
+    return first == "--help" || first == "-h" || first == "--export-picture" || first == "--export-fruit";
+}
+
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     TCommandLine result;
     if (arguments.empty()) {

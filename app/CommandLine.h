@@ -17,6 +17,10 @@ struct TCommandLine {
     std::string Error;
 };
 
+// Whether the arguments ask for a mode that needs no window (help or an export), so the
+// program can run it before making an application object.
+bool NeedsNoWindow(const std::vector<std::string>& arguments);
+
 // Reads the arguments after the program name. Qt's own options (-platform ...) are taken
 // out by the application object before this runs.
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments);

@@ -59,6 +59,18 @@ QStringList QtNameFilters(const QList<TFilterEntry>& entries) {
 // "*.bmp" gives "bmp".
 QString SuffixOf(const TFilterEntry& entry) { return QFileInfo(entry.Pattern).suffix(); }
 
+// The 1-based number of a filter of the dialog. With the details hidden, Qt may report the
+// filter as the player saw it, without its pattern.
+std::int32_t FilterNumber(const QString& filter, const QFileDialog& dialog, const QList<TFilterEntry>& entries) {
+    const QStringList filters = dialog.nameFilters();
+    for (qsizetype i = 0; i < filters.size() && i < entries.size(); ++i) {
+        if (filter == filters[i] || filter == entries[i].Description) {
+            return static_cast<std::int32_t>(i + 1);
+        }
+    }
+    return 0;
+}
+
 void PrepareDialog(QFileDialog& dialog, const TGame& game, const QList<TFilterEntry>& entries) {
     // Qt's own dialog everywhere: it looks the same on every desktop and tests can drive it.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -69,9 +81,9 @@ void PrepareDialog(QFileDialog& dialog, const TGame& game, const QList<TFilterEn
     // A name typed without an extension gets the one of the chosen filter.
     dialog.setDefaultSuffix(SuffixOf(entries.front()));
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, entries](const QString& filter) {
-        const qsizetype index = dialog.nameFilters().indexOf(filter);
-        if (index >= 0) {
-            dialog.setDefaultSuffix(SuffixOf(entries[index]));
+        const std::int32_t number = FilterNumber(filter, dialog, entries);
+        if (number > 0) {
+            dialog.setDefaultSuffix(SuffixOf(entries[number - 1]));
         }
     });
 }
@@ -123,8 +135,7 @@ void SaveCommand(TGame& game, TMainForm& form) {
         return;
     }
     const std::string fileName = SaveImageDlg.selectedFiles().front().toStdString();
-    const auto fileType =
-        static_cast<std::int32_t>(SaveImageDlg.nameFilters().indexOf(SaveImageDlg.selectedNameFilter()) + 1);
+    const std::int32_t fileType = FilterNumber(SaveImageDlg.selectedNameFilter(), SaveImageDlg, entries);
     SaveAs(game, fileName, fileType);
     RememberFolder(game, fileName);
 }

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program entry: the game's pictures and scene are built before its window exists.
+#include "app/CommandLine.h"
+#include "app/FileCommands.h"
 #include "app/GameApplication.h"
 #include "app/MainForm.h"
 #include "app/StartUp.h"
@@ -9,8 +11,18 @@
 #include <QScreen>
 
 #include <exception>
+#include <optional>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
+    // The modes without a window run before any application object exists: no display needed.
+    const std::vector<std::string> rawArguments(argv + 1, argv + argc);
+    if (NeedsNoWindow(rawArguments)) {
+        platform::CompiledResources resources;
+        platform::setResourceProvider(&resources);
+        return RunWithoutWindow(ParseCommandLine(rawArguments)).value_or(0);
+    }
     PreferX11Platform();
     // The application object comes first: the screen size that decides the scale is asked
     // from it.
@@ -19,6 +31,18 @@ int main(int argc, char** argv) {
     platform::setResourceProvider(&resources);
     platform::QtMessageSink messages;
     platform::setMessageSink(&messages);
+
+    // The application object has taken out its own options (-platform and the like).
+    QStringList qtArguments = QApplication::arguments();
+    qtArguments.removeFirst();
+    std::vector<std::string> arguments;
+    for (const QString& argument : qtArguments) {
+        arguments.push_back(argument.toStdString());
+    }
+    const TCommandLine commandLine = ParseCommandLine(arguments);
+    if (const std::optional<int> status = RunWithoutWindow(commandLine)) {
+        return *status;
+    }
 
     std::unique_ptr<TGame> game;
     try {
@@ -34,5 +58,12 @@ int main(int argc, char** argv) {
 
     TMainForm form(*game);
     form.show();
+    if (!commandLine.SceneFile.empty()) {
+        try {
+            OpenSceneFileAtStart(*game, form, commandLine.SceneFile);
+        } catch (const std::exception& error) {
+            ReportUnhandledError(error.what());
+        }
+    }
     return QApplication::exec();
 }

@@ -1,0 +1,206 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Save, Open and the bitmap exports through Qt's own file dialog, as a parent uses them.
+#include "app/Commands.h"
+#include "app/FileCommands.h"
+#include "dialogs/SettingsStore.h"
+#include "tests/app/GameFixture.h"
+#include "tests/files/FileTestSupport.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Answers the next modal dialog once it is up: `answer` fills it in and accepts or rejects it.
+void AnswerNextModal(std::function<void(QWidget*)> answer) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
+            answer(modal);
+        }
+    });
+    poll->start(10);
+}
+
+// Types a name into Qt's file dialog, picks a filter and presses the default button.
+void AnswerFileDialog(const QString& path, int filterIndex) {
+    AnswerNextModal([path, filterIndex](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectNameFilter(dialog->nameFilters().at(filterIndex));
+        // A user's pick of a filter sends this signal; selectNameFilter does not.
+        emit dialog->filterSelected(dialog->nameFilters().at(filterIndex));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+}
+
+void CancelNextModal() {
+    AnswerNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+}
+
+class FileCommandsTest : public GameFixture {
+protected:
+    // A few parts on the fruit on stage, copied from the palette.
+    void PlaceParts() {
+        const std::int32_t first = game->Pictures.FirstPaletteImage;
+        active().AddLayer(280, 250, first, dmColorKey, lfMovable);
+        active().AddLayer(350, 260, first + 4, dmColorKey, lfMovable);
+        active().AddLayer(320, 380, first + 12, dmColorKey, lfMovable);
+    }
+
+    std::string Dir() const { return folder.path().toStdString(); }
+    std::string PathOf(const char* name) const { return Dir() + "/" + name; }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(FileCommandsTest, SaveEachFileTypeThroughTheDialogWritesItsKindAndRemembersTheFolder) {
+    struct Case {
+        int filterIndex;
+        const char* typed;
+        const char* written;
+        bool sceneFile;
+    };
+    const Case cases[] = {
+        {0, "scene", "scene.mvs", true},
+        {1, "picture", "picture.bmp", false},
+        {2, "fruit.bmp", "fruit.bmp", false},
+    };
+    PlaceParts();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        AnswerFileDialog(QString::fromStdString(PathOf(c.typed)), c.filterIndex);
+        RunCommand(*form, cmSave, nullptr);
+        ASSERT_TRUE(fs::exists(PathOf(c.written)));
+        const std::vector<std::uint8_t> bytes = ReadFileBytes(PathOf(c.written));
+        if (c.sceneFile) {
+            EXPECT_EQ(bytes.at(0), 0x78) << "a zlib stream";
+        } else {
+            const BmpHeader header = ReadBmpHeader(bytes);
+            EXPECT_EQ(header.Width, 592);
+            EXPECT_EQ(header.Height, 673);
+        }
+        EXPECT_EQ(game->Settings.LastDirectory, Dir() + "/");
+    }
+    EXPECT_TRUE(messages.messages.empty());
+
+    // The next start offers the same folder.
+    TSettings next;
+    LoadSettings(next);
+    EXPECT_EQ(next.LastDirectory, Dir() + "/");
+}
+
+TEST_F(FileCommandsTest, OpenThroughTheDialogBringsBackEveryFruitsPartsAndTheStartFolder) {
+    PlaceParts();
+    const std::string scenePath = PathOf("kept.mvs");
+    ASSERT_TRUE(SaveAs(*game, scenePath, ftSceneFile));
+    const auto before = LayerRecords(active());
+
+    RunCommand(*form, cmNew, nullptr);
+    ASSERT_EQ(active().Front, nullptr);
+    const QString startFolder = QDir::currentPath();
+    AnswerFileDialog(QString::fromStdString(scenePath), 0);
+    RunCommand(*form, cmOpen, nullptr);
+
+    EXPECT_EQ(LayerRecords(active()), before);
+    EXPECT_FALSE(active().CanUndo());
+    EXPECT_EQ(QDir::currentPath(), startFolder);
+    EXPECT_EQ(game->Settings.LastDirectory, Dir() + "/");
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(FileCommandsTest, CancelledDialogsChangeNothingAndWriteNoSettings) {
+    PlaceParts();
+    const auto before = LayerRecords(active());
+    const std::string remembered = game->Settings.LastDirectory;
+    CancelNextModal();
+    RunCommand(*form, cmSave, nullptr);
+    CancelNextModal();
+    RunCommand(*form, cmOpen, nullptr);
+    EXPECT_EQ(LayerRecords(active()), before);
+    EXPECT_EQ(game->Settings.LastDirectory, remembered);
+    EXPECT_FALSE(fs::exists(SettingsFilePath()));
+}
+
+TEST_F(FileCommandsTest, FailedSavesAndOpensShowTheirMessageAndLoseNothing) {
+    PlaceParts();
+    const std::string scenePath = PathOf("good.mvs");
+    ASSERT_TRUE(SaveAs(*game, scenePath, ftSceneFile));
+    const auto goodBytes = ReadFileBytes(scenePath);
+    const auto before = LayerRecords(active());
+
+    struct SaveCase {
+        std::string path;
+        std::int32_t type;
+    };
+    // A folder that does not exist, and a "folder" that is a file: root can write anywhere else.
+    const SaveCase saves[] = {
+        {PathOf("missing/x.mvs"), ftSceneFile},
+        {PathOf("missing/x.bmp"), ftWholePicture},
+        {scenePath + "/x.bmp", ftFruitOnly},
+    };
+    for (const SaveCase& save : saves) {
+        SCOPED_TRACE(save.path);
+        messages.messages.clear();
+        EXPECT_FALSE(SaveAs(*game, save.path, save.type));
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].text, "Can't create the file");
+        EXPECT_EQ(messages.messages[0].caption, "Error");
+    }
+
+    struct OpenCase {
+        const char* name;
+        std::vector<std::uint8_t> content;
+        const char* message; // nullptr: damaged compressed data, reported as an error
+    };
+    const OpenCase opens[] = {
+        {"empty.mvs", {}, "Can't open the file"},
+        {"short.mvs", CompressForTest(std::vector<std::uint8_t>(12, 0)), "Can't read the file"},
+        {"garbage.mvs", {'n', 'o', 't', ' ', 'z', 'l', 'i', 'b'}, nullptr},
+        {"truncated.mvs", std::vector<std::uint8_t>(goodBytes.begin(), goodBytes.begin() + goodBytes.size() / 2),
+         nullptr},
+    };
+    for (const OpenCase& open : opens) {
+        SCOPED_TRACE(open.name);
+        messages.messages.clear();
+        WriteFileBytes(PathOf(open.name), open.content);
+        if (open.message != nullptr) {
+            EXPECT_FALSE(LoadSceneFile(*game, PathOf(open.name)));
+            ASSERT_EQ(messages.messages.size(), 1u);
+            EXPECT_EQ(messages.messages[0].text, open.message);
+        } else {
+            EXPECT_ANY_THROW(LoadSceneFile(*game, PathOf(open.name)));
+        }
+        EXPECT_EQ(LayerRecords(active()), before);
+    }
+    EXPECT_EQ(ReadFileBytes(scenePath), goodBytes);
+}
+
+TEST_F(FileCommandsTest, ASceneSavedOnASmallScreenOpensAtFullSizeInDesignPlaces) {
+    StartOn(800, 600);
+    const double smallScale = game->Pictures.ImageStore.ScaleFactor;
+    ASSERT_GT(smallScale, 1.2);
+    active().AddLayer(200, 150, game->Pictures.FirstPaletteImage, dmColorKey, lfMovable);
+    const std::string scenePath = PathOf("small.mvs");
+    ASSERT_TRUE(SaveAs(*game, scenePath, ftSceneFile));
+
+    StartOn(1024, 768);
+    ASSERT_TRUE(LoadSceneFile(*game, scenePath));
+    ASSERT_NE(active().Front, nullptr);
+    EXPECT_EQ(active().Front->Left, static_cast<std::int32_t>(200 * smallScale));
+    EXPECT_EQ(active().Front->Top, static_cast<std::int32_t>(150 * smallScale));
+}
+
+} // namespace
