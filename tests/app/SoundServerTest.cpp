@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The spoken names through the real audio path, recorded from a sound server's null sink.
+// sound-test.sh starts a private server and runs these with PIPPA_SOUND_MONITOR set to the
+// source to record; without it they are skipped.
+#include "GameFixture.h"
+
+#include "platform/qt/WavImage.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kWindowSamples = kRate / 100; // 10 ms
+constexpr int kAudiblePeak = 1000;          // of 32767
+constexpr double kGapSeconds = 0.15;
+
+// Lets the event loop and the sound server run for a while; playback needs real time.
+void pump(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+double lengthOf(const char* sound) {
+    platform::CompiledResources resources;
+    const auto wav = ParseWavImage(*resources.find(sound));
+    return static_cast<double>(wav->Samples.size()) / (wav->BitsPerSample / 8) / wav->SampleRate;
+}
+
+struct Segment {
+    double start;
+    double end;
+};
+
+// The stretches of the recording that are audible, joining gaps shorter than kGapSeconds.
+std::vector<Segment> audibleSegments(const QByteArray& recording) {
+    const auto* samples = reinterpret_cast<const std::int16_t*>(recording.constData());
+    const qsizetype count = recording.size() / 2;
+    std::vector<Segment> segments;
+    for (qsizetype first = 0; first + kWindowSamples <= count; first += kWindowSamples) {
+        int peak = 0;
+        for (qsizetype i = first; i < first + kWindowSamples; ++i) {
+            peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+        }
+        if (peak < kAudiblePeak) {
+            continue;
+        }
+        const double start = static_cast<double>(first) / kRate;
+        const double end = static_cast<double>(first + kWindowSamples) / kRate;
+        if (!segments.empty() && start - segments.back().end < kGapSeconds) {
+            segments.back().end = end;
+        } else {
+            segments.push_back({start, end});
+        }
+    }
+    return segments;
+}
+
+using SoundThroughServer = GameFixture;
+
+TEST_F(SoundThroughServer, HoverSpeaksAndANewSoundCutsTheLastOff) {
+    const QByteArray monitor = qgetenv("PIPPA_SOUND_MONITOR");
+    if (monitor.isEmpty()) {
+        GTEST_SKIP() << "needs a sound server: run by sound-test.sh";
+    }
+    QProcess recorder;
+    recorder.start("parec", {"-d", QString::fromUtf8(monitor), "--rate=44100", "--channels=1", "--format=s16le",
+                             "--latency-msec=20"});
+    ASSERT_TRUE(recorder.waitForStarted());
+    pump(500);
+
+    TLayer* apple = findKind(*scene().ButtonLayers, 3);
+    hoverTo(*pointOn(*apple));
+    ticks(3);
+    ASSERT_EQ(form->Hints().Player().StartedCount(), 1) << "no output could be opened";
+    pump(static_cast<int>(lengthOf("SndApple") * 1000) + 700);
+
+    // The pocket is cut off by the eye soon after it starts.
+    TLayer* pocket = findKind(*scene().PaletteLayers, 47);
+    TLayer* eye = findKind(*scene().PaletteLayers, 43);
+    ASSERT_NE(pocket, nullptr);
+    ASSERT_NE(eye, nullptr);
+    hoverTo(*pointOn(*pocket));
+    ticks(3);
+    pump(400);
+    hoverTo(*pointOn(*eye));
+    ticks(3);
+    EXPECT_EQ(form->Hints().Player().StartedCount(), 3);
+    pump(static_cast<int>(lengthOf("SndEye") * 1000) + 800);
+
+    recorder.terminate();
+    recorder.waitForFinished();
+    const std::vector<Segment> segments = audibleSegments(recorder.readAllStandardOutput());
+    ASSERT_GE(segments.size(), 2U) << "the recording holds no sound or only one";
+    const double appleHeard = segments.front().end - segments.front().start;
+    EXPECT_GT(appleHeard, lengthOf("SndApple") * 0.6);
+    EXPECT_LT(appleHeard, lengthOf("SndApple") + 0.3);
+    const double restHeard = segments.back().end - segments[1].start;
+    EXPECT_GT(restHeard, lengthOf("SndEye") + 0.2) << "the eye and a part of the pocket";
+    EXPECT_LT(restHeard, lengthOf("SndPocket")) << "the pocket was not cut off";
+}
+
+} // namespace
