@@ -254,8 +254,9 @@ TEST(ButtonLayout, NoTwoButtonsShareAPixel) {
     }
     for (std::size_t a = 0; a < layers.size(); ++a) {
         for (std::size_t b = a + 1; b < layers.size(); ++b) {
-            const QRect overlap = QRect(layers[a]->Left, layers[a]->Top, layers[a]->Width, layers[a]->Height)
-                                      .intersected(QRect(layers[b]->Left, layers[b]->Top, layers[b]->Width, layers[b]->Height));
+            const QRect overlap =
+                QRect(layers[a]->Left, layers[a]->Top, layers[a]->Width, layers[a]->Height)
+                    .intersected(QRect(layers[b]->Left, layers[b]->Top, layers[b]->Width, layers[b]->Height));
             std::optional<std::string> shared;
             for (int y = overlap.top(); y <= overlap.bottom() && !shared; ++y) {
                 for (int x = overlap.left(); x <= overlap.right() && !shared; ++x) {
@@ -264,8 +265,7 @@ TEST(ButtonLayout, NoTwoButtonsShareAPixel) {
                     }
                 }
             }
-            EXPECT_FALSE(shared) << "buttons " << layers[a]->Kind << " and " << layers[b]->Kind << " share "
-                                 << *shared;
+            EXPECT_FALSE(shared) << "buttons " << layers[a]->Kind << " and " << layers[b]->Kind << " share " << *shared;
         }
     }
 }
@@ -285,8 +285,8 @@ TEST(ButtonLayout, ToolbarButtonsSitInTheStripInGroups) {
         for (std::int32_t index : table.looks(*layer)) {
             const TRGBPicter& picture = table.images.Items(index);
             const QRect rect(layer->Left, layer->Top, picture.Width, picture.Height);
-            EXPECT_TRUE(kToolbarFace.contains(rect)) << "command " << layer->Kind << " (" << picture.Name
-                                                     << ") leaves the toolbar face";
+            EXPECT_TRUE(kToolbarFace.contains(rect))
+                << "command " << layer->Kind << " (" << picture.Name << ") leaves the toolbar face";
         }
     }
     // Left to right in the order above, with more room between groups than inside any group.
@@ -369,7 +369,7 @@ TEST(ButtonLayout, UndoAndRedoNameTheirGreyLookAsNormalPicture) {
     ASSERT_TRUE(table.loaded);
     ASSERT_NE(table.undo, nullptr);
     ASSERT_NE(table.redo, nullptr);
-    // The edge is the shared panel colour; compare what lies inside it.
+    // Both looks share the panel-coloured edge, so the difference comes from the tile and its arrow.
     constexpr double kMinColourDrop = 10.0;
     const struct {
         const TLayer* button;
@@ -381,8 +381,8 @@ TEST(ButtonLayout, UndoAndRedoNameTheirGreyLookAsNormalPicture) {
         const TRGBPicter& hover = table.images.Items(c.button->HoverImage);
         ASSERT_EQ(grey.Width, available.Width) << grey.Name;
         ASSERT_EQ(grey.Height, available.Height) << grey.Name;
-        EXPECT_LT(colourfulness(grey) + kMinColourDrop, colourfulness(available)) << grey.Name << " vs "
-                                                                                  << available.Name;
+        EXPECT_LT(colourfulness(grey) + kMinColourDrop, colourfulness(available))
+            << grey.Name << " vs " << available.Name;
         EXPECT_LT(colourfulness(grey) + kMinColourDrop, colourfulness(hover)) << grey.Name << " vs " << hover.Name;
     }
 }
@@ -399,8 +399,8 @@ TEST(GrabHandCursor, HotSpotLiesOnTheHand) {
     const QPoint hot = cursor->hotSpot();
     ASSERT_TRUE(image.rect().contains(hot)) << "hot spot " << describe(hot.x(), hot.y());
     constexpr int kOpaqueAlpha = 128;
-    EXPECT_GE(qAlpha(image.pixel(hot)), kOpaqueAlpha) << "the hot spot " << describe(hot.x(), hot.y())
-                                                      << " points at empty space";
+    EXPECT_GE(qAlpha(image.pixel(hot)), kOpaqueAlpha)
+        << "the hot spot " << describe(hot.x(), hot.y()) << " points at empty space";
 }
 
 } // namespace
