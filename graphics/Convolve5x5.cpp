@@ -11,20 +11,29 @@
 // 0..255. The positive weights add up to 40 and the negative ones to -24, so every sum
 // and every partial sum lies in -6120..10200 and fits a signed 16-bit lane.
 //
-// The fast version uses the kernel's symmetry: rows -2 and +2 are equal, and so are rows
-// -1 and +1, so it first adds those source rows (outer, inner, centre) and then applies
-// three symmetric one-dimensional rows to the sums. It keeps copies of only the two
-// rows above the current one, which is all the in-place update needs.
+// The fast version uses the kernel's symmetry. Rows -2 and +2 of the kernel are equal,
+// and so are rows -1 and +1, and every row is symmetric about its centre. With the
+// vertical sums o = r[-2] + r[+2], i = r[-1] + r[+1] and c = r[0] of a column, the three
+// column mixtures
+//
+//     U = o - 3i + c,   V = -3o + i + 5c,   W = o + 5i + 8c
+//
+// give the window sum S = U[-2] + U[+2] + V[-1] + V[+1] + W[0] (in pixels to the side),
+// which costs far fewer operations than 25 products. U, V and W lie in -1530..5100 and
+// every partial sum of S in -6120..10200, so 16-bit lanes hold them all. The filter keeps
+// copies of the five source rows its window covers, taken before any of them is
+// overwritten, which is all the in-place update needs. Row kernels exist for AVX2, for
+// the SSE2 baseline of x86-64 and in plain C++; the best one the processor runs is used.
 #include "graphics/RGBPicter.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define PIPPA_X86_VECTORS 1
 #endif
 
 namespace {
@@ -52,119 +61,205 @@ inline std::uint8_t finish(int sum) {
     return static_cast<std::uint8_t>(std::clamp((sum >> kDivisorShift) - kDarkening, 0, kMaxLevel));
 }
 
-struct RowSums {
-    std::vector<std::int16_t> outer;  // rows -2 and +2
-    std::vector<std::int16_t> inner;  // rows -1 and +1
-    std::vector<std::int16_t> centre; // row 0
+// The source rows around the current one and the column mixtures of one row.
+struct RowWork {
+    std::array<const std::uint8_t*, kMinSize> rows; // y - 2 .. y + 2
+    std::int16_t* u;
+    std::int16_t* v;
+    std::int16_t* w;
+    std::int32_t rowBytes;
 };
 
-void sumRows(const std::uint8_t* above2, const std::uint8_t* above1, const std::uint8_t* row,
-             const std::uint8_t* below1, const std::uint8_t* below2, std::int32_t rowBytes, RowSums& sums) {
-    std::int32_t b = 0;
-#if defined(__SSE2__)
-    constexpr std::int32_t kLanes = 16;
+// U, V and W of the byte columns from..rowBytes - 1.
+void mixColumnsFrom(const RowWork& work, std::int32_t from) {
+    const auto& r = work.rows;
+    for (std::int32_t b = from; b < work.rowBytes; ++b) {
+        const int o = r[0][b] + r[4][b];
+        const int i = r[1][b] + r[3][b];
+        const int c = r[2][b];
+        work.u[b] = static_cast<std::int16_t>(o - 3 * i + c);
+        work.v[b] = static_cast<std::int16_t>(-3 * o + i + 5 * c);
+        work.w[b] = static_cast<std::int16_t>(o + 5 * i + 8 * c);
+    }
+}
+
+// Result bytes from..rowBytes - kBorderBytes - 1 of the row.
+void filterFrom(const RowWork& work, std::int32_t from, std::uint8_t* out) {
+    constexpr std::int32_t n = kPixelStep;
+    for (std::int32_t b = from; b < work.rowBytes - kBorderBytes; ++b) {
+        out[b] = finish(work.u[b - 2 * n] + work.u[b + 2 * n] + work.v[b - n] + work.v[b + n] + work.w[b]);
+    }
+}
+
+void filterRowPortable(const RowWork& work, std::uint8_t* out) {
+    mixColumnsFrom(work, 0);
+    filterFrom(work, kBorderBytes, out);
+}
+
+#if defined(PIPPA_X86_VECTORS)
+void filterRowSse2(const RowWork& work, std::uint8_t* out) {
+    constexpr std::int32_t kLanes = 8;
+    constexpr std::int32_t n = kPixelStep;
+    const auto& r = work.rows;
     const __m128i zero = _mm_setzero_si128();
-    for (; b + kLanes <= rowBytes; b += kLanes) {
-        auto load = [b](const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + b)); };
-        const __m128i a2 = load(above2);
-        const __m128i a1 = load(above1);
-        const __m128i r0 = load(row);
-        const __m128i b1 = load(below1);
-        const __m128i b2 = load(below2);
-        auto store = [b](std::vector<std::int16_t>& v, std::int32_t half, __m128i value) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(v.data() + b + half), value);
-        };
-        store(sums.outer, 0, _mm_add_epi16(_mm_unpacklo_epi8(a2, zero), _mm_unpacklo_epi8(b2, zero)));
-        store(sums.outer, 8, _mm_add_epi16(_mm_unpackhi_epi8(a2, zero), _mm_unpackhi_epi8(b2, zero)));
-        store(sums.inner, 0, _mm_add_epi16(_mm_unpacklo_epi8(a1, zero), _mm_unpacklo_epi8(b1, zero)));
-        store(sums.inner, 8, _mm_add_epi16(_mm_unpackhi_epi8(a1, zero), _mm_unpackhi_epi8(b1, zero)));
-        store(sums.centre, 0, _mm_unpacklo_epi8(r0, zero));
-        store(sums.centre, 8, _mm_unpackhi_epi8(r0, zero));
-    }
-#endif
-    for (; b < rowBytes; ++b) {
-        sums.outer[b] = static_cast<std::int16_t>(above2[b] + below2[b]);
-        sums.inner[b] = static_cast<std::int16_t>(above1[b] + below1[b]);
-        sums.centre[b] = row[b];
-    }
-}
-
-inline int windowSum(const std::int16_t* o, const std::int16_t* i, const std::int16_t* c) {
-    constexpr int n = kPixelStep;
-    const int ones = o[-2 * n] + o[2 * n] + o[0] + i[-n] + i[n] + c[-2 * n] + c[2 * n];
-    const int threes = o[-n] + o[n] + i[-2 * n] + i[2 * n];
-    const int fives = i[0] + c[-n] + c[n];
-    return ones - 3 * threes + 5 * fives + 8 * c[0];
-}
-
-#if defined(__SSE2__)
-// Eight window sums at once, in 16-bit lanes (see the range note at the top).
-inline __m128i windowSum8(const std::int16_t* o, const std::int16_t* i, const std::int16_t* c) {
-    constexpr int n = kPixelStep;
+    const __m128i three = _mm_set1_epi16(3);
+    const __m128i five = _mm_set1_epi16(5);
+    auto widened = [&](const std::uint8_t* p) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    };
+    auto store = [](std::int16_t* p, __m128i value) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), value); };
     auto load = [](const std::int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-    const __m128i ones = _mm_add_epi16(
-        _mm_add_epi16(_mm_add_epi16(load(o - 2 * n), load(o + 2 * n)), _mm_add_epi16(load(o), load(i - n))),
-        _mm_add_epi16(_mm_add_epi16(load(i + n), load(c - 2 * n)), load(c + 2 * n)));
-    const __m128i threes =
-        _mm_add_epi16(_mm_add_epi16(load(o - n), load(o + n)), _mm_add_epi16(load(i - 2 * n), load(i + 2 * n)));
-    const __m128i fives = _mm_add_epi16(_mm_add_epi16(load(i), load(c - n)), load(c + n));
-    const __m128i threeTimes = _mm_add_epi16(_mm_slli_epi16(threes, 1), threes);
-    const __m128i fiveTimes = _mm_add_epi16(_mm_slli_epi16(fives, 2), fives);
-    const __m128i eightTimes = _mm_slli_epi16(load(c), 3);
-    return _mm_add_epi16(_mm_sub_epi16(ones, threeTimes), _mm_add_epi16(fiveTimes, eightTimes));
+
+    std::int32_t b = 0;
+    for (; b + kLanes <= work.rowBytes; b += kLanes) {
+        const __m128i o = _mm_add_epi16(widened(r[0] + b), widened(r[4] + b));
+        const __m128i i = _mm_add_epi16(widened(r[1] + b), widened(r[3] + b));
+        const __m128i c = widened(r[2] + b);
+        store(work.u + b, _mm_sub_epi16(_mm_add_epi16(o, c), _mm_mullo_epi16(i, three)));
+        store(work.v + b, _mm_sub_epi16(_mm_add_epi16(i, _mm_mullo_epi16(c, five)), _mm_mullo_epi16(o, three)));
+        store(work.w + b, _mm_add_epi16(_mm_add_epi16(o, _mm_mullo_epi16(i, five)), _mm_slli_epi16(c, 3)));
+    }
+    mixColumnsFrom(work, b);
+
+    const __m128i darkening = _mm_set1_epi16(kDarkening);
+    auto result = [&](std::int32_t at) {
+        const __m128i sum =
+            _mm_add_epi16(_mm_add_epi16(_mm_add_epi16(load(work.u + at - 2 * n), load(work.u + at + 2 * n)),
+                                        _mm_add_epi16(load(work.v + at - n), load(work.v + at + n))),
+                          load(work.w + at));
+        return _mm_sub_epi16(_mm_srai_epi16(sum, kDivisorShift), darkening);
+    };
+    const std::int32_t end = work.rowBytes - kBorderBytes;
+    b = kBorderBytes;
+    // The widest read, 8 lanes from b + 8 + 2n, stays inside the row while b + 16 <= end.
+    for (; b + 2 * kLanes <= end; b += 2 * kLanes) {
+        // Unsigned saturation is exactly the clamp to 0..255.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + b), _mm_packus_epi16(result(b), result(b + kLanes)));
+    }
+    filterFrom(work, b, out);
 }
+
+#define PIPPA_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
+PIPPA_AVX2 __m256i widened256(const std::uint8_t* p) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+PIPPA_AVX2 __m256i load256(const std::int16_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+PIPPA_AVX2 void store256(std::int16_t* p, __m256i value) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), value);
+}
+// (S >> 4) - 10 for the sixteen window sums from byte column at.
+PIPPA_AVX2 __m256i result256(const RowWork& work, std::int32_t at) {
+    constexpr std::int32_t n = kPixelStep;
+    const __m256i sum =
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_add_epi16(load256(work.u + at - 2 * n), load256(work.u + at + 2 * n)),
+                                          _mm256_add_epi16(load256(work.v + at - n), load256(work.v + at + n))),
+                         load256(work.w + at));
+    return _mm256_sub_epi16(_mm256_srai_epi16(sum, kDivisorShift), _mm256_set1_epi16(kDarkening));
+}
+
+__attribute__((target("avx2"))) void filterRowAvx2(const RowWork& work, std::uint8_t* out) {
+    constexpr std::int32_t kLanes = 16;
+    const auto& r = work.rows;
+    const __m256i three = _mm256_set1_epi16(3);
+    const __m256i five = _mm256_set1_epi16(5);
+
+    std::int32_t b = 0;
+    for (; b + kLanes <= work.rowBytes; b += kLanes) {
+        const __m256i o = _mm256_add_epi16(widened256(r[0] + b), widened256(r[4] + b));
+        const __m256i i = _mm256_add_epi16(widened256(r[1] + b), widened256(r[3] + b));
+        const __m256i c = widened256(r[2] + b);
+        store256(work.u + b, _mm256_sub_epi16(_mm256_add_epi16(o, c), _mm256_mullo_epi16(i, three)));
+        store256(work.v + b,
+                 _mm256_sub_epi16(_mm256_add_epi16(i, _mm256_mullo_epi16(c, five)), _mm256_mullo_epi16(o, three)));
+        store256(work.w + b,
+                 _mm256_add_epi16(_mm256_add_epi16(o, _mm256_mullo_epi16(i, five)), _mm256_slli_epi16(c, 3)));
+    }
+    mixColumnsFrom(work, b);
+
+    const std::int32_t end = work.rowBytes - kBorderBytes;
+    b = kBorderBytes;
+    for (; b + 2 * kLanes <= end; b += 2 * kLanes) {
+        // The pack works within each 128-bit half; the permutation puts the four
+        // quarters back in order.
+        const __m256i packed = _mm256_packus_epi16(result256(work, b), result256(work, b + kLanes));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + b), _mm256_permute4x64_epi64(packed, 0xD8));
+    }
+    filterFrom(work, b, out);
+}
+#undef PIPPA_AVX2
 #endif
 
-// Filters the bytes kBorderBytes..rowBytes - kBorderBytes - 1 of one row into out.
-void filterRow(const RowSums& sums, std::int32_t rowBytes, std::uint8_t* out) {
-    const std::int16_t* o = sums.outer.data();
-    const std::int16_t* i = sums.inner.data();
-    const std::int16_t* c = sums.centre.data();
-    const std::int32_t end = rowBytes - kBorderBytes;
-    std::int32_t b = kBorderBytes;
-#if defined(__SSE2__)
-    constexpr std::int32_t kLanes = 16;
-    const __m128i darkening = _mm_set1_epi16(kDarkening);
-    // The widest read is 8 lanes from b + 8 + 2 * kPixelStep, which must stay inside the row.
-    for (; b + kLanes <= end; b += kLanes) {
-        const __m128i low = _mm_sub_epi16(_mm_srai_epi16(windowSum8(o + b, i + b, c + b), kDivisorShift), darkening);
-        const __m128i high =
-            _mm_sub_epi16(_mm_srai_epi16(windowSum8(o + b + 8, i + b + 8, c + b + 8), kDivisorShift), darkening);
-        // Unsigned saturation is exactly the clamp to 0..255.
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + b), _mm_packus_epi16(low, high));
-    }
+using RowFilter = void (*)(const RowWork&, std::uint8_t*);
+
+RowFilter rowFilterFor(TVectorPath path) {
+    switch (path) {
+    case TVectorPath::Portable:
+        return filterRowPortable;
+#if defined(PIPPA_X86_VECTORS)
+    case TVectorPath::Sse2:
+        return filterRowSse2;
+    case TVectorPath::Avx2:
+        return __builtin_cpu_supports("avx2") ? filterRowAvx2 : nullptr;
 #endif
-    for (; b < end; ++b) {
-        out[b] = finish(windowSum(o + b, i + b, c + b));
+    default:
+        return nullptr;
+    }
+}
+
+TVectorPath bestPath() {
+    static const TVectorPath best = [] {
+        for (TVectorPath path : {TVectorPath::Avx2, TVectorPath::Sse2}) {
+            if (rowFilterFor(path) != nullptr) {
+                return path;
+            }
+        }
+        return TVectorPath::Portable;
+    }();
+    return best;
+}
+
+void convolve(TRGBPicter& picture, RowFilter filterRow) {
+    const std::int32_t rowBytes = picture.Width * kChannels;
+    auto row = [&](std::int32_t y) { return picture.Bits + static_cast<std::size_t>(y) * rowBytes; };
+
+    // Copies of source rows y - 2 .. y + 2 in a ring: row r lives in slot r mod 5. Each
+    // row is copied once, before the filter overwrites it.
+    std::vector<std::uint8_t> ring(static_cast<std::size_t>(kMinSize) * rowBytes);
+    auto slot = [&](std::int32_t y) { return ring.data() + static_cast<std::size_t>(y % kMinSize) * rowBytes; };
+    for (std::int32_t y = 0; y < 2 * kRadius; ++y) {
+        std::memcpy(slot(y), row(y), rowBytes);
+    }
+    std::vector<std::int16_t> mixtures(3 * static_cast<std::size_t>(rowBytes));
+    RowWork work{{}, mixtures.data(), mixtures.data() + rowBytes, mixtures.data() + 2 * rowBytes, rowBytes};
+
+    for (std::int32_t y = kRadius; y < picture.Height - kRadius; ++y) {
+        std::memcpy(slot(y + kRadius), row(y + kRadius), rowBytes);
+        for (std::int32_t k = 0; k < kMinSize; ++k) {
+            work.rows[static_cast<std::size_t>(k)] = slot(y - kRadius + k);
+        }
+        filterRow(work, row(y));
     }
 }
 
 } // namespace
 
 void Convolve5x5(TRGBPicter& picture) {
-    if (picture.Bits == nullptr || picture.Width < kMinSize || picture.Height < kMinSize) {
-        return;
-    }
-    const std::int32_t rowBytes = picture.Width * kChannels;
-    auto row = [&](std::int32_t y) { return picture.Bits + static_cast<std::size_t>(y) * rowBytes; };
+    const bool done = Convolve5x5Using(picture, bestPath());
+    (void)done; // the best path is available by construction
+}
 
-    RowSums sums{std::vector<std::int16_t>(rowBytes), std::vector<std::int16_t>(rowBytes),
-                 std::vector<std::int16_t>(rowBytes)};
-    // Originals of the two rows above the current one: by the time a row is filtered
-    // those have been overwritten in the picture.
-    std::vector<std::uint8_t> saved(2 * static_cast<std::size_t>(rowBytes));
-    std::uint8_t* above2 = saved.data();
-    std::uint8_t* above1 = saved.data() + rowBytes;
-    std::memcpy(above2, row(0), rowBytes);
-    std::memcpy(above1, row(1), rowBytes);
-
-    for (std::int32_t y = kRadius; y < picture.Height - kRadius; ++y) {
-        std::uint8_t* current = row(y);
-        sumRows(above2, above1, current, row(y + 1), row(y + 2), rowBytes, sums);
-        std::memcpy(above2, current, rowBytes);
-        std::swap(above2, above1);
-        filterRow(sums, rowBytes, current);
+bool Convolve5x5Using(TRGBPicter& picture, TVectorPath path) {
+    const RowFilter filterRow = rowFilterFor(path);
+    if (filterRow == nullptr) {
+        return false;
     }
+    if (picture.Bits != nullptr && picture.Width >= kMinSize && picture.Height >= kMinSize) {
+        convolve(picture, filterRow);
+    }
+    return true;
 }
 
 void Convolve5x5Reference(TRGBPicter& picture) {

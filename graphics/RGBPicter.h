@@ -39,3 +39,9 @@ void FlipRows(TRGBPicter& picture);
 void Convolve5x5(TRGBPicter& picture);
 // The same filter as a plain per-pixel loop: the reference the fast version must equal.
 void Convolve5x5Reference(TRGBPicter& picture);
+
+// The instruction sets Convolve5x5 can run on; it picks the best the processor has.
+enum class TVectorPath { Portable, Sse2, Avx2 };
+// Convolve5x5 on the given path; false (and the picture untouched) when this build or
+// this processor lacks it.
+bool Convolve5x5Using(TRGBPicter& picture, TVectorPath path);

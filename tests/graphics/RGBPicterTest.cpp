@@ -15,6 +15,8 @@ struct PicterDeleter {
 };
 using PicterPtr = std::unique_ptr<TRGBPicter, PicterDeleter>;
 
+constexpr TVectorPath kPaths[] = {TVectorPath::Portable, TVectorPath::Sse2, TVectorPath::Avx2};
+
 PicterPtr makePicture(std::int32_t width, std::int32_t height, const std::vector<std::uint32_t>& pixels) {
     PicterPtr picture(CreatePicter(width, height, 0));
     for (std::size_t i = 0; i < pixels.size(); ++i) {
@@ -124,12 +126,15 @@ TEST(Convolve5x5, ExtremeWindowsSaturateBothWays) {
                 pixels.push_back((p != 0) != invert ? 0xFFFFFF : 0);
             }
         }
-        PicterPtr fast = makePicture(5, 5, pixels);
         PicterPtr reference = makePicture(5, 5, pixels);
-        Convolve5x5(*fast);
         Convolve5x5Reference(*reference);
         EXPECT_EQ(fixture::PixelAt(*reference, 2, 2), invert ? 0u : 0xFFFFFFu);
-        EXPECT_EQ(bytesOf(*fast), bytesOf(*reference));
+        for (TVectorPath path : kPaths) {
+            PicterPtr fast = makePicture(5, 5, pixels);
+            if (Convolve5x5Using(*fast, path)) {
+                EXPECT_EQ(bytesOf(*fast), bytesOf(*reference)) << static_cast<int>(path);
+            }
+        }
     }
 }
 
@@ -138,7 +143,8 @@ TEST(Convolve5x5, EqualsThePlainLoopOnRandomPictures) {
     // sums that random grey levels rarely do.
     const struct {
         std::int32_t width, height;
-    } sizes[] = {{5, 5}, {6, 5}, {7, 9}, {8, 7}, {11, 13}, {13, 6}, {17, 5}, {31, 17}, {101, 7}, {235, 13}, {848, 9}};
+    } sizes[] = {{5, 5},   {6, 5},   {7, 9},    {8, 7},   {11, 13}, {13, 6}, {17, 5},
+                 {31, 17}, {101, 7}, {235, 13}, {848, 9}, {21, 6},  {22, 5}, {23, 7}};
     std::uint32_t seed = 1;
     for (const auto& size : sizes) {
         for (bool binary : {false, true}) {
@@ -149,13 +155,28 @@ TEST(Convolve5x5, EqualsThePlainLoopOnRandomPictures) {
                     p = ((p & 1) ? 0xFF : 0) | ((p & 2) ? 0xFF00 : 0) | ((p & 4) ? 0xFF0000 : 0);
                 }
             }
-            PicterPtr fast = makePicture(size.width, size.height, pixels);
             PicterPtr reference = makePicture(size.width, size.height, pixels);
-            Convolve5x5(*fast);
             Convolve5x5Reference(*reference);
+            PicterPtr fast = makePicture(size.width, size.height, pixels);
+            Convolve5x5(*fast);
             ASSERT_EQ(bytesOf(*fast), bytesOf(*reference));
+            for (TVectorPath path : kPaths) {
+                SCOPED_TRACE(static_cast<int>(path));
+                PicterPtr picture = makePicture(size.width, size.height, pixels);
+                if (Convolve5x5Using(*picture, path)) {
+                    ASSERT_EQ(bytesOf(*picture), bytesOf(*reference));
+                }
+            }
         }
     }
+}
+
+TEST(Convolve5x5, PortableAndBaselinePathsAlwaysRun) {
+    PicterPtr picture(CreatePicter(6, 6, 0));
+    EXPECT_TRUE(Convolve5x5Using(*picture, TVectorPath::Portable));
+#if defined(__x86_64__)
+    EXPECT_TRUE(Convolve5x5Using(*picture, TVectorPath::Sse2));
+#endif
 }
 
 } // namespace
