@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -142,13 +143,17 @@ TEST(HelpArchive, RoundTripAndDamagedFilesAreRejected) {
     }
 }
 
-// Every link and picture of every help page names a page or picture inside the help file.
+// Every link and picture of every help page names a page or picture inside the help file,
+// and every picture can be shown.
 TEST(HelpFile, EveryLinkAndPictureIsInside) {
     const auto archive = UnpackHelpArchive(readBytes(PIPPA_TEST_HELP_FILE));
     ASSERT_TRUE(archive.has_value());
     ASSERT_TRUE(archive->count("contents.htm"));
     const QRegularExpression reference(R"((?:href|src)\s*=\s*"([^"#]+)[^"]*")");
     for (const auto& [name, data] : *archive) {
+        if (name.ends_with(".png")) {
+            EXPECT_FALSE(QImage::fromData(data.data(), static_cast<int>(data.size())).isNull()) << name;
+        }
         if (!name.ends_with(".htm")) {
             continue;
         }
