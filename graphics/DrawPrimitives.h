@@ -11,7 +11,8 @@
 // Selects the picture to draw on and resets the colour to red 155, green 15, blue 255.
 void SelectPicter(TRGBPicter* picture);
 void SetDrawColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
-// Every primitive draws through PutPixel, which skips pixels outside the picture.
+// Every primitive clips pixel by pixel: the pixels outside the picture are skipped, the
+// others drawn, whatever the coordinates.
 void PutPixel(std::int32_t x, std::int32_t y);
 void SortPair(std::int32_t& a, std::int32_t& b);
 void DrawHLine(std::int32_t x1, std::int32_t x2, std::int32_t y);

@@ -22,8 +22,10 @@ public:
 
     // Loads the named resource. Without an item, appends a new picture and returns its
     // index; with an item already in the store, reloads it in place. An empty name does
-    // nothing and returns -1. A missing resource shows "Error loading image" and still
-    // returns the entry's index (the entry is then an empty 0 × 0 picture).
+    // nothing and returns -1. A missing resource or a damaged bitmap shows "Error loading
+    // image" and still returns the entry's index; the entry is then an empty 0 × 0
+    // picture, safe to draw, hit-test and reload. A resource that is not a zlib stream
+    // throws TDecompressionError and leaves the entry the same way.
     std::int32_t AddImage(TRGBPicter* item, std::string_view name);
     std::int32_t AddImage(std::string_view name) { return AddImage(nullptr, name); }
 
