@@ -99,7 +99,7 @@ TEST_F(HtmlHlpTest, FirstRequestLoadsOnceAndShowsTheContentsPage) {
     EXPECT_EQ(HelpLoadAttempts(), 1);
 }
 
-TEST_F(HtmlHlpTest, TheFileIsFoundInTheCurrentDirectoryOnly) {
+TEST_F(HtmlHlpTest, TheFileIsLookedUpFromTheCurrentDirectory) {
     PutHelpFileInStartFolder();
     HelpLibraryName = PIPPA_TEST_HELP_VIEWER;
     // Another folder is current (and the test program's folder has no help file): nothing.
