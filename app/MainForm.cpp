@@ -2,6 +2,7 @@
 #include "app/MainForm.h"
 
 #include "app/Commands.h"
+#include "app/FirstPaintProbe.h"
 #include "graphics/Compositor.h"
 #include "platform/qt/CursorFile.h"
 
@@ -175,6 +176,7 @@ void TMainForm::WindowPaint(const QRect& area) {
     QPainter painter(this);
     TPaintContext context(painter, area);
     scene.ScreenBuffer->Show(context);
+    ReportFirstPaint();
 }
 
 void TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) { HandleShortcut(*this, key, modifiers); }

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A fruit switch in the offscreen window, with its forced repaint and the repaint after it:
+// Apple and Pumpkin in turn, each with a part placed on it.
+#include "app/Commands.h"
+#include "app/MainForm.h"
+#include "app/StartUp.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/CompiledResources.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+TLayer* buttonOfKind(const TListOfLayers& list, std::int32_t kind) {
+    for (TLayer* layer = list.Front; layer != nullptr; layer = layer->Next) {
+        if (layer->Kind == kind) {
+            return layer;
+        }
+    }
+    return nullptr;
+}
+
+void BM_FruitSwitch(benchmark::State& state) {
+    platform::CompiledResources resources;
+    platform::ScopedResourceProvider provider(&resources);
+    platform::CapturedMessages messages;
+    auto game = StartGame(1024, 768);
+    TMainForm form(*game);
+    form.show();
+    QApplication::processEvents();
+    TLayer* apple = buttonOfKind(*game->Scene.ButtonLayers, 3);
+    TLayer* pumpkin = buttonOfKind(*game->Scene.ButtonLayers, 4);
+    const TLayer* item = game->Scene.PaletteLayers->Front;
+    if (apple == nullptr || pumpkin == nullptr || item == nullptr) {
+        state.SkipWithError("the layout tables are missing");
+        return;
+    }
+    for (const int fruit : {3, 4}) {
+        game->Scene.Scene(fruit).AddLayer(300, 300, item->ImageIndex, dmColorKey, lfMovable);
+    }
+    bool toPumpkin = true;
+    for (auto _ : state) {
+        RunCommand(form, toPumpkin ? 4 : 3, toPumpkin ? pumpkin : apple);
+        form.repaint();
+        toPumpkin = !toPumpkin;
+    }
+}
+BENCHMARK(BM_FruitSwitch)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
