@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Small helpers shared by the layer tests and the scene-file fuzz target: pictures made in
-// code, zlib bitmap resources for buttons, and a fingerprint of a set of lists that shows
-// any change to their layers or histories.
+// Small helpers shared by the layer tests and the scene-file fuzz target: keyed pictures
+// made in code, and a fingerprint of a set of lists that shows any change to their layers
+// or histories.
 
 #include "graphics/ListOfImages.h"
-#include "graphics/Zlib.h"
 #include "layers/ListOfLayers.h"
 
 #include <array>
@@ -16,38 +15,6 @@
 #include <vector>
 
 namespace layertest {
-
-// A bottom-up 24-bit bitmap file of one colour (blue in the low byte), zlib-compressed, as
-// the image store's loader expects its resources.
-inline std::vector<std::uint8_t> SolidBitmapResource(std::int32_t width, std::int32_t height, std::uint32_t colour) {
-    constexpr std::uint32_t kHeaderBytes = 54;
-    constexpr std::uint32_t kInfoHeaderBytes = 40;
-    const std::uint32_t stride = (static_cast<std::uint32_t>(width) * 3 + 3) / 4 * 4;
-    std::vector<std::uint8_t> file(kHeaderBytes + stride * static_cast<std::uint32_t>(height), 0);
-    const auto put32 = [&file](std::size_t at, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) {
-            file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-        }
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(2, static_cast<std::uint32_t>(file.size()));
-    put32(10, kHeaderBytes);
-    put32(14, kInfoHeaderBytes);
-    put32(18, static_cast<std::uint32_t>(width));
-    put32(22, static_cast<std::uint32_t>(height));
-    file[26] = 1;
-    file[28] = 24;
-    for (std::int32_t row = 0; row < height; ++row) {
-        for (std::int32_t column = 0; column < width; ++column) {
-            const std::size_t at = kHeaderBytes + row * stride + column * 3;
-            file[at] = static_cast<std::uint8_t>(colour);
-            file[at + 1] = static_cast<std::uint8_t>(colour >> 8);
-            file[at + 2] = static_cast<std::uint8_t>(colour >> 16);
-        }
-    }
-    return CompressStream(file, 9);
-}
 
 // A picture whose transparent colour is black and whose pixels are opaque (white) only at
 // the listed 0-based positions.

@@ -4,6 +4,7 @@
 #include "LayerTestSupport.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "tests/support/BitmapFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -299,9 +300,9 @@ TEST_F(ListOfLayersTest, PlaceImageLayersMovesOnlyLayersOfThatImage) {
 class ButtonTest : public ListOfLayersTest {
 protected:
     void SetUp() override {
-        resources.add("NORMAL", layertest::SolidBitmapResource(4, 3, 0x112233));
-        resources.add("HOVER", layertest::SolidBitmapResource(6, 5, 0x445566));
-        resources.add("PRESSED", layertest::SolidBitmapResource(8, 7, 0x778899));
+        fixture::AddSolidBmpResource(resources, "NORMAL", 4, 3, 0x112233, 0);
+        fixture::AddSolidBmpResource(resources, "HOVER", 6, 5, 0x445566, 0);
+        fixture::AddSolidBmpResource(resources, "PRESSED", 8, 7, 0x778899, 0);
     }
     platform::MemoryResources resources;
     platform::ScopedResourceProvider provider{&resources};
