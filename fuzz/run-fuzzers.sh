@@ -43,18 +43,20 @@ for target in $targets; do
     limit="-max_total_time=$seconds"
     [ "$runs" -gt 0 ] && limit="-runs=$runs"
     echo "== $target ($limit, $jobs job(s))"
+    failed=0
     # libFuzzer writes new inputs into the first corpus folder only: the working one.
     if [ "$jobs" -gt 1 ]; then
         (cd "$work" && "$binary" -jobs="$jobs" -workers="$jobs" "$limit" -print_final_stats=1 \
-            -artifact_prefix="$artifacts/" "$work/corpus" $seeds >"$work/run.log" 2>&1) || status=1
+            -artifact_prefix="$artifacts/" "$work/corpus" $seeds >"$work/run.log" 2>&1) || failed=1
         cat "$work"/fuzz-*.log | grep -E "^(Done|stat::number_of_executed_units|==[0-9]+==ERROR|SUMMARY)" || true
     else
         "$binary" "$limit" -print_final_stats=1 -artifact_prefix="$artifacts/" "$work/corpus" $seeds \
-            >"$work/run.log" 2>&1 || status=1
+            >"$work/run.log" 2>&1 || failed=1
         grep -E "^(Done|stat::number_of_executed_units|==[0-9]+==ERROR|SUMMARY)" "$work/run.log" || true
     fi
-    if [ "$status" -ne 0 ]; then
+    if [ "$failed" -ne 0 ]; then
         echo "$target failed; see $work/ and $artifacts/" >&2
+        status=1
     fi
 done
 exit $status
