@@ -387,7 +387,7 @@ TEST(ButtonLayout, UndoAndRedoNameTheirGreyLookAsNormalPicture) {
     }
 }
 
-TEST(GrabHandCursor, HotSpotLiesOnTheHand) {
+TEST(GrabHandCursor, HotSpotLiesOnTheHandAndTheCornerIsClear) {
     platform::CompiledResources compiled;
     platform::ScopedResourceProvider scope(&compiled);
     const auto bytes = platform::findResource("CURGRABHAND");
@@ -399,6 +399,8 @@ TEST(GrabHandCursor, HotSpotLiesOnTheHand) {
     const QPoint hot = cursor->hotSpot();
     ASSERT_TRUE(image.rect().contains(hot)) << "hot spot " << describe(hot.x(), hot.y());
     constexpr int kOpaqueAlpha = 128;
+    // The corner stays see-through: a cursor that lost its alpha shows as a square.
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
     EXPECT_GE(qAlpha(image.pixel(hot)), kOpaqueAlpha)
         << "the hot spot " << describe(hot.x(), hot.y()) << " points at empty space";
 }
