@@ -71,7 +71,9 @@ void* HtmlHelp(void* caller, const char* file, std::uint32_t command, std::uint3
     return entryPoint != nullptr ? entryPoint(caller, file, command, data) : nullptr;
 }
 
-int HelpLoadAttempts() { return control().attempts; }
+int HelpLoadAttempts() {
+    return control().attempts;
+}
 
 void ResetHelpControlForTesting() {
     HelpControl& state = control();

@@ -34,8 +34,7 @@ QString configHome() {
 }
 
 QString settingsPath() {
-    return configHome() + QLatin1Char('/') + QLatin1String(kVendorFolder) + QLatin1Char('/') +
-           QLatin1String(kFileName);
+    return configHome() + QLatin1Char('/') + QLatin1String(kVendorFolder) + QLatin1Char('/') + QLatin1String(kFileName);
 }
 
 // The whole file as a JSON object; nothing for a missing, empty or damaged file, which the
@@ -68,7 +67,9 @@ std::optional<std::uint32_t> readDword(const QJsonObject& key, const char* name)
     return static_cast<std::uint32_t>(number);
 }
 
-std::uint8_t lowestByte(std::uint32_t number) { return static_cast<std::uint8_t>(number & kLowestByteMask); }
+std::uint8_t lowestByte(std::uint32_t number) {
+    return static_cast<std::uint8_t>(number & kLowestByteMask);
+}
 
 bool somethingExistsAt(const std::string& path) {
     std::error_code error;
@@ -106,7 +107,9 @@ void readKey(const QJsonObject& key, TSettings& settings) {
 
 } // namespace
 
-std::string SettingsFilePath() { return settingsPath().toStdString(); }
+std::string SettingsFilePath() {
+    return settingsPath().toStdString();
+}
 
 void LoadSettings(TSettings& settings) {
     settings = TSettings{};

@@ -59,7 +59,9 @@ QRegion roundedRegion(int width, int height) {
     return region;
 }
 
-bool isButton(const TLayer* layer) { return layer != nullptr && (layer->Flags & lfButton) != 0; }
+bool isButton(const TLayer* layer) {
+    return layer != nullptr && (layer->Flags & lfButton) != 0;
+}
 
 } // namespace
 
@@ -153,7 +155,9 @@ void TSkinnedDialog::paintEvent(QPaintEvent* /*event*/) {
     painter.drawRoundedRect(QRect(0, 0, width() - 1, height() - 1), kCornerRadius, kCornerRadius);
 }
 
-void TSkinnedDialog::Invalidate() { update(); }
+void TSkinnedDialog::Invalidate() {
+    update();
+}
 
 void TSkinnedDialog::SetButtonStateOf(TLayer* layer, std::int32_t state) {
     SetButtonState(layer, state, *DialogImages);

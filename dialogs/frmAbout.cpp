@@ -62,8 +62,12 @@ QLabel* makeLabel(QWidget* parent, const QString& text, const char* name, QPoint
 
 } // namespace
 
-QString TfrmAbout::HomepageUrl() { return QStringLiteral(PIPPA_HOMEPAGE_URL); }
-QString TfrmAbout::ContactUrl() { return QStringLiteral(PIPPA_CONTACT_URL); }
+QString TfrmAbout::HomepageUrl() {
+    return QStringLiteral(PIPPA_HOMEPAGE_URL);
+}
+QString TfrmAbout::ContactUrl() {
+    return QStringLiteral(PIPPA_CONTACT_URL);
+}
 
 TfrmAbout::TfrmAbout(QWidget* owner) : TSkinnedDialog(owner, kDesignedClientSize) {
     setObjectName(QStringLiteral("frmAbout"));
@@ -109,7 +113,9 @@ void TfrmAbout::AddDialogPictures() {
     DialogLayers->AddLayer(kIconLeft, lblVersion->y() + kIconBelowVersion, icon, dmCopy, lfStage);
 }
 
-void TfrmAbout::btnOkClick() { close(); }
+void TfrmAbout::btnOkClick() {
+    close();
+}
 
 void TfrmAbout::Label5Click(QLabel* label) {
     const int tag = label->property(kTagProperty).toInt();
@@ -125,9 +131,13 @@ void TfrmAbout::Label5Click(QLabel* label) {
     QDesktopServices::openUrl(QUrl(address));
 }
 
-void TfrmAbout::Label5MouseEnter(QLabel* label) { setTextColour(label, kLinkHoverColour); }
+void TfrmAbout::Label5MouseEnter(QLabel* label) {
+    setTextColour(label, kLinkHoverColour);
+}
 
-void TfrmAbout::Label6MouseLeave(QLabel* label) { setTextColour(label, kLinkColour); }
+void TfrmAbout::Label6MouseLeave(QLabel* label) {
+    setTextColour(label, kLinkColour);
+}
 
 bool TfrmAbout::eventFilter(QObject* watched, QEvent* event) {
     auto* link = qobject_cast<QLabel*>(watched);

@@ -79,7 +79,9 @@ void TfrmSettings::btnOkClick() {
     accept();
 }
 
-void TfrmSettings::btnCancelClick() { reject(); }
+void TfrmSettings::btnCancelClick() {
+    reject();
+}
 
 void ShowOptionsDialog(TSettings& settings, QWidget* owner) {
     TfrmSettings dialog(settings, owner);

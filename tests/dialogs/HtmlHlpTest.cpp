@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/HelpArchive.h"
 #include "dialogs/HtmlHlp.h"
+#include "dialogs/HelpArchive.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,9 +6,9 @@
 #include "layers/Layer.h"
 #include "layers/ListOfLayers.h"
 
-#include "tests/support/BitmapFixture.h"
 #include "SettingsFixture.h"
 #include "platform/MessageBox.h"
+#include "tests/support/BitmapFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
