@@ -10,10 +10,11 @@ Alpha is kept: the pointer has soft edges, unlike the colour-keyed pictures of t
 
 import struct
 import sys
+import zlib
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "art"))
-import artpack  # noqa: E402  (shares the SVG root reader and the PNG codec with the picture packer)
+import artpack  # noqa: E402  (shares the SVG root reader, renderer and PNG decoder with the picture packer)
 
 # Where the pointer acts, in pixels from the top-left corner: the middle of the glove's knuckles.
 HOT_SPOT = (16, 12)
@@ -24,6 +25,27 @@ ICONDIR_SIZE = 6
 ENTRY_SIZE = 16
 COLOUR_COUNT_TRUE_COLOUR = 0
 ENTRY_RESERVED = 0
+
+
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+PNG_BIT_DEPTH = 8
+PNG_COLOUR_RGBA = 6
+PNG_FILTER_NONE = b"\0"
+ZLIB_LEVEL = 9
+
+
+def encode_png(width, height, rgba):
+    """An 8-bit RGBA PNG, every row unfiltered, compressed at a fixed level: the same pixels always
+    give the same bytes."""
+    stride = width * 4
+    raw = b"".join(PNG_FILTER_NONE + rgba[y * stride : (y + 1) * stride] for y in range(height))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    header = struct.pack(">IIBBBBB", width, height, PNG_BIT_DEPTH, PNG_COLOUR_RGBA, 0, 0, 0)
+    return (PNG_SIGNATURE + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, ZLIB_LEVEL))
+            + chunk(b"IEND", b""))
 
 
 def cursor_file(width, height, png, hot_spot):
@@ -55,7 +77,7 @@ def main(argv):
         png_width, png_height, rgba = artpack.decode_png(artpack.render(svg_path, width, height))
         if (png_width, png_height) != (width, height):
             raise artpack.ArtError(f"{svg_path}: rendered {png_width}x{png_height}, expected {width}x{height}")
-        data = cursor_file(width, height, artpack.encode_png(width, height, rgba), HOT_SPOT)
+        data = cursor_file(width, height, encode_png(width, height, rgba), HOT_SPOT)
     except artpack.ArtError as error:
         print(f"cursorpack: {error}", file=sys.stderr)
         return 1
