@@ -132,6 +132,9 @@ bool THelpViewer::ShowTopic(const QString& path, const QString& page) {
         browser->clearHistory();
         archivePath_ = path;
     }
+    if (!browser->HasPage(page)) {
+        return false;
+    }
     browser->setSource(THelpBrowser::PageUrl(page));
     return true;
 }

@@ -14,6 +14,7 @@ class THelpBrowser : public QTextBrowser {
 public:
     explicit THelpBrowser(QWidget* parent);
     void SetArchive(HelpArchive archive) { archive_ = std::move(archive); }
+    bool HasPage(const QString& page) const { return archive_.count(page.toStdString()) != 0; }
     QVariant loadResource(int type, const QUrl& name) override;
 
     // The address under which a page of the help file is shown.

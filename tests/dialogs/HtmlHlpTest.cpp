@@ -93,8 +93,11 @@ TEST_F(HtmlHlpTest, FirstRequestLoadsOnceAndShowsTheContentsPage) {
     EXPECT_EQ(browser->source().path(), "/playing.htm");
     EXPECT_FALSE(browser->toPlainText().trimmed().isEmpty());
 
-    // The next request reuses the loaded viewer and its window and goes back to the contents.
+    // The next request reuses the loaded viewer and its window and goes back to the contents;
+    // a page the file lacks leaves the window as it is.
     EXPECT_EQ(HtmlHelp(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0), window);
+    EXPECT_EQ(browser->source().path(), "/contents.htm");
+    EXPECT_EQ(HtmlHelp(nullptr, "fruits.chm::/nowhere.htm", HH_DISPLAY_TOPIC, 0), nullptr);
     EXPECT_EQ(browser->source().path(), "/contents.htm");
     EXPECT_EQ(HelpLoadAttempts(), 1);
 }
