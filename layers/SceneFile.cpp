@@ -280,7 +280,10 @@ bool LoadScenes(const std::string& fileName, TSceneLists scenes, const TListOfIm
     if (!file) {
         return false;
     }
-    const std::vector<std::uint8_t> content = DecompressStream(*file);
+    std::vector<std::uint8_t> content = DecompressStream(*file);
+    // The inflate buffer grows in steps; trimmed to the content, the sanitizer builds and
+    // the fuzzer see any read past its end.
+    content.shrink_to_fit();
     const std::optional<TParsedScenes> parsed =
         parseSceneImage(content, images.ScaleFactor, firstPaletteImage, paletteCount, images.Count());
     if (!parsed) {
