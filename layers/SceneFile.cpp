@@ -5,6 +5,7 @@
 #include "layers/TruncToInt.h"
 #include "platform/MessageBox.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -33,6 +34,8 @@ constexpr std::size_t kImageIndexOffset = 0;
 constexpr std::size_t kLeftOffset = 4;
 constexpr std::size_t kTopOffset = 8;
 constexpr std::size_t kDrawModeOffset = 20;
+// State, the three button pictures, Kind and the two links mean nothing in a file: zero.
+constexpr int kUnusedRecordFields = 7;
 
 void putInt32(std::vector<std::uint8_t>& out, std::int32_t value) {
     const auto bits = static_cast<std::uint32_t>(value);
@@ -61,8 +64,7 @@ std::vector<std::uint8_t> buildSceneImage(TSceneLists scenes, double scale, std:
             putInt32(image, layer->Height);
             putInt32(image, layer->DrawMode);
             putInt32(image, layer->Flags);
-            // State, the three button pictures, Kind and the two links mean nothing in a file.
-            for (int field = 0; field < 7; ++field) {
+            for (int field = 0; field < kUnusedRecordFields; ++field) {
                 putInt32(image, 0);
             }
         }
