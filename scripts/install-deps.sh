@@ -12,7 +12,6 @@ clang libclang-rt-14-dev
 xvfb xauth x11-utils xdotool imagemagick
 poppler-utils
 pulseaudio pulseaudio-utils
-libchm1
 "
 
 missing=""
