@@ -141,7 +141,7 @@ bool THelpViewer::ShowTopic(const QString& path, const QString& page) {
 
 // Shows the topic "file::/page" (page defaults to the contents) for command 0; any other
 // command does nothing. Returns the viewer window, or nullptr when nothing was shown.
-extern "C" Q_DECL_EXPORT void* HtmlHelpA(void* /*caller*/, const char* file, std::uint32_t command,
+extern "C" Q_DECL_EXPORT void* HtmlHelpA(void* caller, const char* file, std::uint32_t command,
                                          std::uint32_t /*data*/) {
     if (command != kDisplayTopic || file == nullptr) {
         return nullptr;
@@ -164,6 +164,11 @@ extern "C" Q_DECL_EXPORT void* HtmlHelpA(void* /*caller*/, const char* file, std
             delete window.data();
         }
         return nullptr;
+    }
+    if (fresh && caller != nullptr) {
+        // The caller is the game's window: the viewer first opens over its middle.
+        const QWidget* owner = static_cast<QWidget*>(caller)->window();
+        window->move(owner->frameGeometry().center() - window->rect().center());
     }
     window->show();
     window->raise();
