@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The committed button table against the real pictures: the fruit buttons stand inside the
 // window's shape without hiding any fruit, the toolbar buttons sit in their strip in a sensible
-// order, the title strip tops the palette column, and no two buttons share a pixel.
+// order, the title strip tops the palette column, and no two button rectangles overlap.
 #include "app/LayoutTable.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
@@ -144,23 +144,6 @@ struct ButtonTable {
         }
         return indices;
     }
-    // Every window pixel a button paints in one of its looks (all of them in copy mode, the
-    // opaque ones in colour-key mode) or answers to (its whole rectangle when hit by rectangle).
-    WindowMask footprint(const TLayer& layer) const {
-        WindowMask mask;
-        for (std::int32_t index : looks(layer)) {
-            const TRGBPicter& picture = images.Items(index);
-            for (int y = 0; y < picture.Height; ++y) {
-                for (int x = 0; x < picture.Width; ++x) {
-                    const bool rectangle = layer.DrawMode == dmCopy || (layer.Flags & lfRectHit) != 0;
-                    if (rectangle || TListOfImages::IsOpaqueAt(picture, x + 1, y + 1)) {
-                        mask.set(layer.Left + x, layer.Top + y);
-                    }
-                }
-            }
-        }
-        return mask;
-    }
 };
 
 TEST(ButtonLayout, EveryCommandHasExactlyOneButton) {
@@ -244,28 +227,19 @@ TEST(ButtonLayout, FruitButtonsStayInsideTheWindowAndHideNoFruit) {
     }
 }
 
-TEST(ButtonLayout, NoTwoButtonsShareAPixel) {
+// Rectangles, not just painted pixels: the hover and press of one button must never reach into
+// another's picture, and the buttons hit by rectangle answer anywhere inside theirs.
+TEST(ButtonLayout, NoTwoButtonRectanglesOverlap) {
     ButtonTable table;
     ASSERT_TRUE(table.loaded);
     const auto layers = table.layers();
-    std::vector<WindowMask> footprints;
-    for (const TLayer* layer : layers) {
-        footprints.push_back(table.footprint(*layer));
-    }
     for (std::size_t a = 0; a < layers.size(); ++a) {
         for (std::size_t b = a + 1; b < layers.size(); ++b) {
-            const QRect overlap =
-                QRect(layers[a]->Left, layers[a]->Top, layers[a]->Width, layers[a]->Height)
-                    .intersected(QRect(layers[b]->Left, layers[b]->Top, layers[b]->Width, layers[b]->Height));
-            std::optional<std::string> shared;
-            for (int y = overlap.top(); y <= overlap.bottom() && !shared; ++y) {
-                for (int x = overlap.left(); x <= overlap.right() && !shared; ++x) {
-                    if (footprints[a].at(x, y) && footprints[b].at(x, y)) {
-                        shared = describe(x, y);
-                    }
-                }
-            }
-            EXPECT_FALSE(shared) << "buttons " << layers[a]->Kind << " and " << layers[b]->Kind << " share " << *shared;
+            const QRect first(layers[a]->Left, layers[a]->Top, layers[a]->Width, layers[a]->Height);
+            const QRect second(layers[b]->Left, layers[b]->Top, layers[b]->Width, layers[b]->Height);
+            EXPECT_FALSE(first.intersects(second))
+                << "buttons " << layers[a]->Kind << " and " << layers[b]->Kind << " overlap at "
+                << describe(first.intersected(second).left(), first.intersected(second).top());
         }
     }
 }
