@@ -165,11 +165,9 @@ void TMainForm::SetPointerShape(TPointerShape shape) {
 
 void TMainForm::WindowPaint(const QRect& area) {
     TSceneState& scene = game_.Scene;
-    TRGBPicter& buffer = *scene.ScreenBuffer->Picter;
     if (game_.Window.RenderPending) {
-        DrawPicter(0, 0, game_.Pictures.ImageStore.Items(game_.Pictures.BackgroundImage), buffer, dmCopy);
-        RenderLayers(buffer, *scene.ButtonLayers);
-        RenderLayers(buffer, *scene.ActiveScene);
+        // The area being painted holds every area invalidated since the last paint.
+        composer_.Compose(game_, TRect{area.left(), area.top(), area.right() + 1, area.bottom() + 1});
         game_.Window.RenderPending = false;
         ++compositions_;
     }

@@ -4,6 +4,7 @@
 #include "app/GameState.h"
 #include "app/HintsAndSounds.h"
 #include "app/PointerInteraction.h"
+#include "app/WindowComposer.h"
 
 #include <QCursor>
 #include <QTimer>
@@ -65,6 +66,7 @@ private:
     TGame& game_;
     THintsAndSounds hints_;
     TPointerInteraction pointer_;
+    TWindowComposer composer_;
     QCursor grabHand_;
     bool shown_ = false;
     bool overrideCursorSet_ = false;

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GameFixture.h"
 
+#include "app/DirtyRects.h"
+#include "app/WindowComposer.h"
+#include "graphics/Compositor.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -108,6 +112,43 @@ TEST_F(MainForm, RegistersTheGrabHandFromItsResource) {
     ASSERT_NE(cursor, nullptr);
     EXPECT_EQ(cursor->shape(), Qt::BitmapCursor);
     EXPECT_FALSE(cursor->pixmap().isNull());
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::uint8_t> bufferBytes(const TGame& game) {
+    const TRGBPicter& buffer = *game.Scene.ScreenBuffer->Picter;
+    return {buffer.Bits, buffer.Bits + static_cast<std::size_t>(buffer.Width) * buffer.Height * 3};
+}
+
+using WindowComposition = GameFixture;
+
+TEST_F(WindowComposition, RecomposingTheChangedAreasGivesTheWholeCompositionsPixels) {
+    const TLayer& item = *scene().PaletteLayers->Front;
+    TLayer* below = active().AddLayer(200, 200, item.ImageIndex, dmColorKey, lfMovable);
+    TLayer* above = active().AddLayer(210, 205, item.ImageIndex, dmColorKey, lfMovable);
+    TLayer* button = findKind(*scene().ButtonLayers, 12);
+    TWindowComposer composer;
+    const TRect whole{0, 0, 848, 714};
+    composer.Compose(*game, whole);
+
+    // A part moved from under another, a button changing its look, a part at the edge.
+    TPointerState& state = pointer();
+    state.LastPointerPos = {0, 0};
+    const TRect moved = DragLayerBy(state, 15, 12, *below);
+    SetButtonState(button, lsHover, game->Pictures.ImageStore);
+    const TRect hovered = *UnionDirtyRect(state, button, button);
+    TLayer* edge = active().AddLayer(-5, 690, item.ImageIndex, dmColorKey, lfMovable);
+    const TRect atEdge = *UnionDirtyRect(state, edge, edge);
+    for (const TRect& area : {moved, hovered, atEdge}) {
+        composer.Compose(*game, area);
+    }
+    const std::vector<std::uint8_t> partial = bufferBytes(*game);
+    composer.Compose(*game, whole);
+    EXPECT_EQ(partial, bufferBytes(*game));
+    EXPECT_NE(above, nullptr);
 }
 
 } // namespace
