@@ -21,8 +21,8 @@
 // give the window sum S = U[-2] + U[+2] + V[-1] + V[+1] + W[0] (in pixels to the side),
 // which costs far fewer operations than 25 products. U, V and W lie in -1530..5100 and
 // every partial sum of S in -6120..10200, so 16-bit lanes hold them all. The filter keeps
-// copies of the five source rows its window covers, taken before any of them is
-// overwritten, which is all the in-place update needs. Row kernels exist for AVX2, for
+// copies of the two rows above the current one, taken as it reads them and before it
+// overwrites them, which is all the in-place update needs. Row kernels exist for AVX2, for
 // the SSE2 baseline of x86-64 and in plain C++; the best one the processor runs is used.
 #include "graphics/RGBPicter.h"
 
@@ -61,9 +61,12 @@ inline std::uint8_t finish(int sum) {
     return static_cast<std::uint8_t>(std::clamp((sum >> kDivisorShift) - kDarkening, 0, kMaxLevel));
 }
 
-// The source rows around the current one and the column mixtures of one row.
+// The source rows around the current one and the column mixtures of one row. Rows y and
+// below are still the picture's own; the kernel copies row y to `saved` as it reads it,
+// since the result overwrites it and the next two rows still need the original.
 struct RowWork {
     std::array<const std::uint8_t*, kMinSize> rows; // y - 2 .. y + 2
+    std::uint8_t* saved;
     std::int16_t* u;
     std::int16_t* v;
     std::int16_t* w;
@@ -77,6 +80,7 @@ void mixColumnsFrom(const RowWork& work, std::int32_t from) {
         const int o = r[0][b] + r[4][b];
         const int i = r[1][b] + r[3][b];
         const int c = r[2][b];
+        work.saved[b] = r[2][b];
         work.u[b] = static_cast<std::int16_t>(o - 3 * i + c);
         work.v[b] = static_cast<std::int16_t>(-3 * o + i + 5 * c);
         work.w[b] = static_cast<std::int16_t>(o + 5 * i + 8 * c);
@@ -114,7 +118,9 @@ void filterRowSse2(const RowWork& work, std::uint8_t* out) {
     for (; b + kLanes <= work.rowBytes; b += kLanes) {
         const __m128i o = _mm_add_epi16(widened(r[0] + b), widened(r[4] + b));
         const __m128i i = _mm_add_epi16(widened(r[1] + b), widened(r[3] + b));
-        const __m128i c = widened(r[2] + b);
+        const __m128i centre = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r[2] + b));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(work.saved + b), centre);
+        const __m128i c = _mm_unpacklo_epi8(centre, zero);
         store(work.u + b, _mm_sub_epi16(_mm_add_epi16(o, c), _mm_mullo_epi16(i, three)));
         store(work.v + b, _mm_sub_epi16(_mm_add_epi16(i, _mm_mullo_epi16(c, five)), _mm_mullo_epi16(o, three)));
         store(work.w + b, _mm_add_epi16(_mm_add_epi16(o, _mm_mullo_epi16(i, five)), _mm_slli_epi16(c, 3)));
@@ -162,32 +168,40 @@ PIPPA_AVX2 __m256i result256(const RowWork& work, std::int32_t at) {
 
 __attribute__((target("avx2"))) void filterRowAvx2(const RowWork& work, std::uint8_t* out) {
     constexpr std::int32_t kLanes = 16;
+    // Results are made this many columns behind the mixtures, so that they read mixtures
+    // already in the cache rather than ones still on their way from the store buffer.
+    constexpr std::int32_t kFilterLag = 64;
     const auto& r = work.rows;
     const __m256i three = _mm256_set1_epi16(3);
     const __m256i five = _mm256_set1_epi16(5);
+    const std::int32_t end = work.rowBytes - kBorderBytes;
+    std::int32_t f = kBorderBytes;
+    auto filterUpTo = [&](std::int32_t mixed) __attribute__((target("avx2"))) {
+        for (; f + 2 * kLanes <= end && f + 2 * kLanes + kBorderBytes + kFilterLag <= mixed; f += 2 * kLanes) {
+            // The pack works within each 128-bit half; the permutation puts the four
+            // quarters back in order.
+            const __m256i packed = _mm256_packus_epi16(result256(work, f), result256(work, f + kLanes));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + f), _mm256_permute4x64_epi64(packed, 0xD8));
+        }
+    };
 
     std::int32_t b = 0;
     for (; b + kLanes <= work.rowBytes; b += kLanes) {
         const __m256i o = _mm256_add_epi16(widened256(r[0] + b), widened256(r[4] + b));
         const __m256i i = _mm256_add_epi16(widened256(r[1] + b), widened256(r[3] + b));
-        const __m256i c = widened256(r[2] + b);
+        const __m128i centre = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r[2] + b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(work.saved + b), centre);
+        const __m256i c = _mm256_cvtepu8_epi16(centre);
         store256(work.u + b, _mm256_sub_epi16(_mm256_add_epi16(o, c), _mm256_mullo_epi16(i, three)));
         store256(work.v + b,
                  _mm256_sub_epi16(_mm256_add_epi16(i, _mm256_mullo_epi16(c, five)), _mm256_mullo_epi16(o, three)));
         store256(work.w + b,
                  _mm256_add_epi16(_mm256_add_epi16(o, _mm256_mullo_epi16(i, five)), _mm256_slli_epi16(c, 3)));
+        filterUpTo(b + kLanes);
     }
     mixColumnsFrom(work, b);
-
-    const std::int32_t end = work.rowBytes - kBorderBytes;
-    b = kBorderBytes;
-    for (; b + 2 * kLanes <= end; b += 2 * kLanes) {
-        // The pack works within each 128-bit half; the permutation puts the four
-        // quarters back in order.
-        const __m256i packed = _mm256_packus_epi16(result256(work, b), result256(work, b + kLanes));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + b), _mm256_permute4x64_epi64(packed, 0xD8));
-    }
-    filterFrom(work, b, out);
+    filterUpTo(work.rowBytes + kFilterLag);
+    filterFrom(work, f, out);
 }
 #undef PIPPA_AVX2
 #endif
@@ -225,21 +239,21 @@ void convolve(TRGBPicter& picture, RowFilter filterRow) {
     const std::int32_t rowBytes = picture.Width * kChannels;
     auto row = [&](std::int32_t y) { return picture.Bits + static_cast<std::size_t>(y) * rowBytes; };
 
-    // Copies of source rows y - 2 .. y + 2 in a ring: row r lives in slot r mod 5. Each
-    // row is copied once, before the filter overwrites it.
-    std::vector<std::uint8_t> ring(static_cast<std::size_t>(kMinSize) * rowBytes);
-    auto slot = [&](std::int32_t y) { return ring.data() + static_cast<std::size_t>(y % kMinSize) * rowBytes; };
-    for (std::int32_t y = 0; y < 2 * kRadius; ++y) {
+    // Originals of rows y - 2 and y - 1, which the filter has overwritten by the time it
+    // reaches row y, in a ring of three: row r lives in slot r mod 3, and row y goes into
+    // the slot that row y - 3 no longer needs.
+    constexpr std::int32_t kSavedRows = kRadius + 1;
+    std::vector<std::uint8_t> ring(static_cast<std::size_t>(kSavedRows) * rowBytes);
+    auto slot = [&](std::int32_t y) { return ring.data() + static_cast<std::size_t>(y % kSavedRows) * rowBytes; };
+    for (std::int32_t y = 0; y < kRadius; ++y) {
         std::memcpy(slot(y), row(y), rowBytes);
     }
     std::vector<std::int16_t> mixtures(3 * static_cast<std::size_t>(rowBytes));
-    RowWork work{{}, mixtures.data(), mixtures.data() + rowBytes, mixtures.data() + 2 * rowBytes, rowBytes};
+    RowWork work{{}, nullptr, mixtures.data(), mixtures.data() + rowBytes, mixtures.data() + 2 * rowBytes, rowBytes};
 
     for (std::int32_t y = kRadius; y < picture.Height - kRadius; ++y) {
-        std::memcpy(slot(y + kRadius), row(y + kRadius), rowBytes);
-        for (std::int32_t k = 0; k < kMinSize; ++k) {
-            work.rows[static_cast<std::size_t>(k)] = slot(y - kRadius + k);
-        }
+        work.rows = {slot(y - 2), slot(y - 1), row(y), row(y + 1), row(y + 2)};
+        work.saved = slot(y);
         filterRow(work, row(y));
     }
 }
