@@ -45,17 +45,27 @@ private:
     std::array<std::uint8_t, kHeaderBytes> bytes_{};
 };
 
+// Offsets of the header fields the file sets; all others stay 0, as do bytes 54..63.
+constexpr std::size_t kSignatureField = 0;
+constexpr std::size_t kFileSizeField = 2;
+constexpr std::size_t kDataOffsetField = 10;
+constexpr std::size_t kInfoSizeField = 14;
+constexpr std::size_t kWidthField = 18;
+constexpr std::size_t kHeightField = 22;
+constexpr std::size_t kPlanesField = 26;
+constexpr std::size_t kBitsField = 28;
+constexpr std::uint16_t kSignature = 'B' | 'M' << 8;
+
 Header makeHeader(std::int32_t width, std::int32_t height, std::size_t pixelBytes) {
     Header header;
-    header.put16(0, 'B' | 'M' << 8);
-    header.put32(2, static_cast<std::uint32_t>(kHeaderBytes + pixelBytes));
-    header.put32(10, kHeaderBytes);
-    header.put32(14, kInfoHeaderBytes);
-    header.put32(18, static_cast<std::uint32_t>(width));
-    header.put32(22, static_cast<std::uint32_t>(height));
-    header.put16(26, kPlanes);
-    header.put16(28, kBitsPerPixel);
-    // Compression, image size, resolutions and colour counts stay 0, as do bytes 54..63.
+    header.put16(kSignatureField, kSignature);
+    header.put32(kFileSizeField, static_cast<std::uint32_t>(kHeaderBytes + pixelBytes));
+    header.put32(kDataOffsetField, kHeaderBytes);
+    header.put32(kInfoSizeField, kInfoHeaderBytes);
+    header.put32(kWidthField, static_cast<std::uint32_t>(width));
+    header.put32(kHeightField, static_cast<std::uint32_t>(height));
+    header.put16(kPlanesField, kPlanes);
+    header.put16(kBitsField, kBitsPerPixel);
     return header;
 }
 
