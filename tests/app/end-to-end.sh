@@ -38,7 +38,18 @@ first_palette_at() { tr -d '\r' <"$LAYOUT/ZZQ.txt" | awk -F, '$0 !~ /^\/\// && N
 # Design coordinates to screen pixels at the current scale, truncated.
 scaled() { awk -v v="$1" -v s="$SCALE" 'BEGIN { printf "%d", v / s }'; }
 
-shot() { import -window root "$WORK/$1.png"; }
+# A screenshot once the picture has settled: two in a row that are the same, so a busy
+# machine that paints late does not make a check fail.
+shot() {
+    import -window root "$WORK/$1.png"
+    for _ in $(seq 20); do
+        sleep 0.15
+        import -window root "$WORK/$1.next.png"
+        same=$(compare -metric AE "$WORK/$1.png" "$WORK/$1.next.png" null: 2>&1 | awk '{ printf "%d", $1 }')
+        mv "$WORK/$1.next.png" "$WORK/$1.png"
+        [ "$same" = "0" ] && return
+    done
+}
 # Number of pixels that differ between two screenshots above the toolbar, whose Undo and
 # Redo buttons change with every step.
 differ() {
@@ -147,6 +158,14 @@ play_at() {
     click "$(scaled $(($1 + 37)))" "$(scaled $(($2 + 37)))"
     rest; shot back
     [ "$(differ apple back)" -eq 0 ] || fail "switching back did not restore the apple with its part"
+
+    # The title strip drags the window by the pointer's movement.
+    set -- $(button_at 25)
+    drag "$(scaled $(($1 + 20)))" "$(scaled $(($2 + 8)))" "$(($(scaled $(($1 + 20))) - 40))" "$(($(scaled $(($2 + 8))) + 30))"
+    sleep 0.3
+    eval "$(xdotool getwindowgeometry --shell "$WID")"
+    [ "$X,$Y" = "$((WIN_X - 40)),$((WIN_Y + 30))" ] ||
+        fail "dragging the title strip moved the window to $X,$Y, not $((WIN_X - 40)),$((WIN_Y + 30))"
 
     kill "$GPID" 2>/dev/null; wait "$GPID" 2>/dev/null; GPID=""
     kill "$XPID" 2>/dev/null; wait "$XPID" 2>/dev/null; XPID=""
