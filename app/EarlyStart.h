@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/GameState.h"
+#include "platform/MessageBox.h"
+
+#include <exception>
+#include <memory>
+#include <thread>
+
+// Builds the game for a screen that needs no shrinking on a worker thread while the main
+// thread makes the application object, which is what tells the screen's size. Nearly every
+// screen is large enough, so the window appears sooner; on a small screen the early game is
+// thrown away and built again at the right scale. Messages of the early build are held back
+// and shown on the main thread, in order, as if it had run there. Nothing else runs on the
+// worker, and it has ended before any window exists.
+class TEarlyStart {
+public:
+    TEarlyStart();
+    ~TEarlyStart();
+    TEarlyStart(const TEarlyStart&) = delete;
+    TEarlyStart& operator=(const TEarlyStart&) = delete;
+
+    // Waits for the early build. For a screen at scale 1.0, shows its held-back messages
+    // through the sink that was installed when the early build began, rethrows its error if
+    // it failed, and returns it; otherwise returns nothing and the caller builds the game.
+    std::unique_ptr<TGame> Take(std::int32_t screenWidth, std::int32_t screenHeight);
+
+private:
+    void Finish();
+
+    std::unique_ptr<platform::CapturedMessages> heldMessages_;
+    std::unique_ptr<TGame> game_;
+    std::exception_ptr error_;
+    std::thread worker_;
+};

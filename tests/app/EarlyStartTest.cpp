@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/EarlyStart.h"
+
+#include "graphics/Zlib.h"
+#include "platform/Resources.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(EarlyStart, HandsOverTheEarlyGameOnlyAtTheDesignScale) {
+    platform::MemoryResources none;
+    platform::ScopedResourceProvider provider(&none);
+    struct Case {
+        int width;
+        int height;
+        bool early;
+    };
+    for (const Case c : {Case{1024, 768, true}, Case{1920, 1080, true}, Case{800, 600, false}}) {
+        platform::CapturedMessages shown;
+        std::unique_ptr<TGame> game;
+        {
+            TEarlyStart early;
+            EXPECT_TRUE(shown.messages.empty()) << "held back until taken";
+            game = early.Take(c.width, c.height);
+        }
+        EXPECT_EQ(game != nullptr, c.early) << c.width;
+        // Every missing picture of the early build is reported once, through the sink that
+        // was installed, and only when the early game is used.
+        EXPECT_EQ(shown.messages.size(), c.early ? 9U : 0U) << c.width;
+        if (game) {
+            EXPECT_EQ(game->Pictures.ImageStore.ScaleFactor, 1.0);
+            EXPECT_EQ(game->Scene.ActiveScene, &game->Scene.Scene(3));
+        }
+    }
+}
+
+TEST(EarlyStart, RaisesTheEarlyBuildsErrorWhereItIsTaken) {
+    platform::MemoryResources damaged;
+    damaged.add("ABC11", {1, 2, 3, 4, 5, 6, 7, 8});
+    platform::ScopedResourceProvider provider(&damaged);
+    platform::CapturedMessages shown;
+    {
+        TEarlyStart early;
+        EXPECT_THROW(early.Take(1024, 768), TDecompressionError);
+    }
+    TEarlyStart early;
+    EXPECT_EQ(early.Take(800, 600), nullptr) << "a rebuild at the right scale reports it instead";
+}
+
+} // namespace
