@@ -1,0 +1,588 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Plays the whole game in a private virtual X screen, as a child and a parent would.
+
+One scenario follows the other in the same game: parts dragged onto three fruits, a part
+brought to the front, undo and redo, fruit switches, save, New, open, both bitmap exports,
+printing to a PDF, the Options dialog, About, Help, and Alt+F4. Every step checks what the
+screen shows or what the game wrote. A failed step names itself and keeps the screenshots.
+
+Usage: play.py GAME LAYOUT_DIR WORK_DIR SCREEN_WIDTH SCREEN_HEIGHT WINDOW_WIDTH WINDOW_HEIGHT
+Exit codes: 0 passed, 1 failed, 77 skipped (no virtual X server or a tool missing).
+"""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+import traceback
+import zlib
+
+import pictures
+import xsession
+from xsession import StepFailed
+
+# The design area the layout tables are drawn for, and the room start-up leaves for panels.
+DESIGN_WIDTH = 848
+DESIGN_HEIGHT = 713
+SCREEN_MARGIN = 40
+# The stage backdrop in design pixels: what the bitmap files hold.
+BACKDROP_WIDTH = 592
+BACKDROP_HEIGHT = 673
+
+APPLE, PUMPKIN, LEMON = 3, 4, 1
+FRUIT_COUNT = 10
+# The toolbar buttons by their command numbers.
+CM_CLOSE, CM_NEW, CM_SAVE, CM_PRINT, CM_UNDO, CM_REDO = 11, 12, 14, 15, 17, 18
+CM_OPEN, CM_OPTIONS, CM_HELP, CM_ABOUT = 19, 20, 21, 22
+# Where to press on a button, from its top-left corner, in design pixels.
+FRUIT_BUTTON_MIDDLE = 37
+TOOL_BUTTON_MIDDLE = 18
+
+# Palette parts by a point on their painted pixels, in design pixels: a blue eye, a big
+# smile, the top hat and a red ball nose.
+EYE = (623, 55)
+SMILE = (647, 392)
+TOP_HAT = (774, 90)
+RED_NOSE = (623, 249)
+# Drop points on the stage, in design pixels. The smile lands over the lower half of the eye.
+EYE_DROP = (330, 330)
+SMILE_DROP = (335, 328)
+HAT_DROP = (250, 300)
+NOSE_DROP = (330, 360)
+# Empty sky, where no hint balloon or button hover look can show.
+REST = (450, 150)
+
+# The Options dialog's controls, in its own pixels.
+OPTIONS_SOUNDS = (34, 24)
+OPTIONS_OK = (110, 80)
+OPTIONS_CANCEL = (193, 80)
+SETTINGS_KEY = "Software\\Melvoria"
+# A reordering may leave a handful of pixels as they were where a part's own colour happens
+# to equal what lies beneath it; more than this share means the wrong part is in front.
+REORDER_TOLERANCE = 0.01
+PDF_ASPECT_TOLERANCE = 0.03
+WHITE = (255, 255, 255)
+SCENE_RECORD_BYTES = 56
+SCENE_COUNT_BYTES = 4
+BMP_DATA_OFFSET = 64
+GAME_EXIT_TIMEOUT_S = 10.0
+
+
+def compute_scale(width, height):
+    scale = 1.0
+    if height < DESIGN_HEIGHT / scale:
+        scale = DESIGN_HEIGHT / (height - SCREEN_MARGIN)
+    if width < DESIGN_WIDTH / scale:
+        scale = DESIGN_WIDTH / (width - SCREEN_MARGIN)
+    return scale
+
+
+def read_buttons(layout_dir):
+    """Button kind -> its top-left corner in design pixels, from the button table."""
+    buttons = {}
+    with open(os.path.join(layout_dir, "ZZXM.txt"), encoding="utf-8") as table:
+        for line in table:
+            line = line.strip()
+            if not line or line.startswith("//"):
+                continue
+            fields = line.split(",")
+            buttons[int(fields[5])] = (int(fields[0]), int(fields[1]))
+    return buttons
+
+
+class Game:
+    """The scenarios' view of the game: design coordinates in, screen checks out."""
+
+    def __init__(self, session, layout_dir, window_size):
+        self.x = session
+        self.scale = compute_scale(session.width, session.height)
+        self.buttons = read_buttons(layout_dir)
+        self.window_size = window_size
+        self.step = "start"
+        self.wid = None
+        self.left = self.top = 0
+        self.stage = None
+        self.last = None
+        self.failures = []
+
+    def to_screen(self, point):
+        return (self.left + int(point[0] / self.scale), self.top + int(point[1] / self.scale))
+
+    def begin(self, step):
+        self.step = step
+        print(f"-- {step}", flush=True)
+
+    def soft(self, check, *arguments):
+        """Runs a check whose failure leaves the game fit to go on: the failure is noted, the
+        run continues, and the test fails at the end."""
+        try:
+            return check(*arguments)
+        except StepFailed as error:
+            message = f"FAILED at step \"{self.step}\": {error}"
+            print(message, flush=True)
+            self.failures.append(message)
+            return None
+
+    def check(self, condition, message):
+        if not condition:
+            raise StepFailed(message)
+
+    # ---- the pointer ------------------------------------------------------------------
+
+    def rest(self):
+        self.x.glide(*self.to_screen(REST))
+
+    def drag(self, grab, drop):
+        self.x.glide(*self.to_screen(grab))
+        self.x.press()
+        self.x.glide(*self.to_screen(drop))
+        self.x.release()
+        self.rest()
+
+    def press_and_release(self, point):
+        self.x.glide(*self.to_screen(point))
+        self.x.press()
+        self.x.release()
+        self.rest()
+
+    def click_button(self, kind):
+        left, top = self.buttons[kind]
+        middle = FRUIT_BUTTON_MIDDLE if kind <= FRUIT_COUNT else TOOL_BUTTON_MIDDLE
+        self.x.click_at(*self.to_screen((left + middle, top + middle)))
+        self.rest()
+
+    # ---- the screen -------------------------------------------------------------------
+
+    def settle(self, name, condition, failure):
+        """Screenshots until `condition` holds and the stage has stopped changing."""
+        previous = None
+
+        def settled():
+            nonlocal previous
+            picture = self.x.shot(name)
+            ready = condition(picture) and previous is not None and pictures.same_region(
+                previous, picture, self.stage)
+            previous = picture
+            return picture if ready else None
+
+        self.last = self.x.poll(settled, failure)
+        return self.last
+
+    def expect_change(self, name, before, failure):
+        return self.settle(name, lambda picture: not pictures.same_region(before, picture, self.stage), failure)
+
+    def expect_same(self, name, expected, failure):
+        try:
+            return self.settle(name, lambda picture: pictures.same_region(expected, picture, self.stage), failure)
+        except StepFailed:
+            changed = pictures.changed_pixels(expected, self.x.shot(name), self.stage)
+            left, top, width, height = pictures.bounding_box(changed)
+            raise StepFailed(f"{failure} ({len(changed)} pixels differ within {width}x{height} at "
+                             f"{left - self.left},{top - self.top} of the window)") from None
+
+    def expect_stage(self, name):
+        """The stage once it has settled, whatever it shows."""
+        return self.settle(name, lambda picture: True, "the stage never stopped changing")
+
+
+# ---- scenarios ------------------------------------------------------------------------
+
+
+def start(game, program):
+    game.begin("start the game and wait for its window")
+    game.x.start_game(program)
+    game.wid = game.x.find_window("^FRUITS$")
+    game.x.focus(game.wid)
+    game.left, game.top, width, height = game.x.geometry(game.wid)
+    game.check((width, height) == game.window_size,
+               f"the window is {width}x{height}, not {game.window_size[0]}x{game.window_size[1]}")
+    game.stage = (game.left, game.top, int(BACKDROP_WIDTH / game.scale), int(BACKDROP_HEIGHT / game.scale))
+    game.rest()
+
+
+def dress_apple(game, shots):
+    game.begin("drag an eye and a smile onto the apple")
+    empty = game.expect_stage("apple-empty")
+    game.drag(EYE, EYE_DROP)
+    eye = game.expect_change("apple-eye", empty, "the eye dragged from the palette does not show on the apple")
+    game.drag(SMILE, SMILE_DROP)
+    smile = game.expect_change("apple-eye-smile", eye, "the smile dragged onto the apple does not show")
+
+    game.begin("press on the eye behind the smile: it comes to the front")
+    eye_pixels = set(pictures.changed_pixels(empty, eye, game.stage))
+    smile_pixels = set(pictures.changed_pixels(eye, smile, game.stage))
+    hidden = eye_pixels & smile_pixels
+    visible = eye_pixels - smile_pixels
+    game.check(hidden, "the smile does not cover the eye: the reorder cannot be seen")
+    game.check(visible, "the smile hides the eye completely")
+    # The visible eye pixel nearest the eye's middle, well inside the part.
+    middle_x = sum(x for x, _ in eye_pixels) / len(eye_pixels)
+    middle_y = sum(y for _, y in eye_pixels) / len(eye_pixels)
+    grab_x, grab_y = min(visible, key=lambda p: (p[0] - middle_x) ** 2 + (p[1] - middle_y) ** 2)
+    game.x.glide(grab_x, grab_y)
+    game.x.press()
+    game.x.release()
+    game.rest()
+    front = game.expect_change("apple-eye-in-front", smile, "pressing on the eye did not bring it to the front")
+    wrong = [p for p in hidden if front.pixel(*p) != eye.pixel(*p)]
+    game.check(len(wrong) <= REORDER_TOLERANCE * len(hidden),
+               f"{len(wrong)} of {len(hidden)} pixels where the parts overlap do not show the eye in front")
+    moved = [p for p in smile_pixels - eye_pixels if front.pixel(*p) != smile.pixel(*p)]
+    game.check(not moved, f"bringing the eye to the front changed {len(moved)} pixels of the smile elsewhere")
+
+    game.begin("undo and redo on the apple with Ctrl+Z and Ctrl+Y")
+    steps = [("ctrl+z", smile, "Ctrl+Z did not put the eye back behind the smile"),
+             ("ctrl+z", eye, "the second Ctrl+Z did not take the smile away"),
+             ("ctrl+z", empty, "the third Ctrl+Z did not take the eye away"),
+             ("ctrl+y", eye, "Ctrl+Y did not bring the eye back"),
+             ("ctrl+y", smile, "the second Ctrl+Y did not bring the smile back"),
+             ("ctrl+y", front, "the third Ctrl+Y did not bring the eye to the front again")]
+    for number, (key, expected, failure) in enumerate(steps, 1):
+        game.x.key(key)
+        game.expect_same(f"apple-{key}-{number}", expected, failure)
+    shots[APPLE] = (empty, front)
+
+
+def dress_pumpkin(game, shots):
+    game.begin("switch to the pumpkin and put the top hat on it")
+    game.click_button(PUMPKIN)
+    empty = game.expect_change("pumpkin-empty", shots[APPLE][1], "the pumpkin button did not switch the fruit")
+    game.drag(TOP_HAT, HAT_DROP)
+    hat = game.expect_change("pumpkin-hat", empty, "the top hat does not show on the pumpkin")
+
+    game.begin("undo and redo on the pumpkin with the toolbar buttons")
+    game.click_button(CM_UNDO)
+    game.expect_same("pumpkin-undone", empty, "the Undo button did not take the hat away")
+    game.click_button(CM_REDO)
+    game.expect_same("pumpkin-redone", hat, "the Redo button did not bring the hat back")
+    # With nothing left to redo, the Redo button does nothing.
+    game.click_button(CM_REDO)
+    game.expect_same("pumpkin-redo-again", hat, "a Redo with nothing to redo changed the pumpkin")
+    shots[PUMPKIN] = (empty, hat)
+
+
+def dress_lemon(game, shots):
+    game.begin("switch to the lemon and give it a red nose")
+    game.click_button(LEMON)
+    empty = game.expect_change("lemon-empty", shots[PUMPKIN][1], "the lemon button did not switch the fruit")
+    game.drag(RED_NOSE, NOSE_DROP)
+    nose = game.expect_change("lemon-nose", empty, "the red nose does not show on the lemon")
+
+    game.begin("undo and redo on the lemon")
+    game.x.key("ctrl+z")
+    game.expect_same("lemon-undone", empty, "Ctrl+Z did not take the nose off the lemon")
+    game.x.key("ctrl+y")
+    game.expect_same("lemon-redone", nose, "Ctrl+Y did not put the nose back on the lemon")
+    shots[LEMON] = (empty, nose)
+
+
+def switch_back_and_forth(game, shots):
+    game.begin("switch fruits back and forth: each keeps its own parts")
+    for fruit in (APPLE, LEMON, PUMPKIN, APPLE, PUMPKIN, LEMON, APPLE):
+        game.click_button(fruit)
+        game.expect_same(f"switch-to-{fruit}", shots[fruit][1], f"fruit {fruit} does not show its own parts again")
+
+
+def file_dialog(game, command, path, filter_downs=0):
+    """Runs Save or Open through the toolkit's file dialog: a filter and a typed path."""
+    known = game.x.visible_windows()
+    game.click_button(command)
+    dialog = game.x.wait_new_window(known, "the file dialog")
+    game.x.focus(dialog)
+    if filter_downs:
+        # From the name field one Tab reaches the file type list; Down picks the next type.
+        game.x.key("Tab")
+        for _ in range(filter_downs):
+            game.x.key("Down")
+        game.x.key("shift+Tab")
+    game.x.key("ctrl+a")
+    game.x.type_text(path)
+    game.x.key("Return")
+    game.x.wait_window_gone(dialog, "the file dialog")
+    game.x.focus(game.wid)
+
+
+def scene_counts(path):
+    """The number of parts in each of the ten blocks of a scene file."""
+    with open(path, "rb") as file:
+        content = zlib.decompress(file.read())
+    counts = []
+    at = 0
+    for _ in range(FRUIT_COUNT):
+        count = int.from_bytes(content[at:at + SCENE_COUNT_BYTES], "little", signed=True)
+        counts.append(count)
+        at += SCENE_COUNT_BYTES + max(count, 0) * SCENE_RECORD_BYTES
+    if at != len(content):
+        raise StepFailed(f"the scene file holds {len(content) - at} bytes after its ten blocks")
+    return counts
+
+
+def wait_for_file(game, path, failure):
+    """Waits until the file exists and its size has stopped growing."""
+    sizes = []
+
+    def written():
+        sizes.append(os.path.getsize(path) if os.path.exists(path) else -1)
+        return len(sizes) >= 2 and sizes[-1] > 0 and sizes[-1] == sizes[-2]
+
+    game.x.poll(written, failure, xsession.WINDOW_TIMEOUT_S)
+
+
+def save_new_open(game, shots, work):
+    game.begin("save the three dressed fruits as a scene file")
+    scene = os.path.join(work, "dressed.mvs")
+    file_dialog(game, CM_SAVE, scene)
+    wait_for_file(game, scene, "the scene file was not written")
+    counts = scene_counts(scene)
+    expected = [0] * FRUIT_COUNT
+    expected[APPLE - 1], expected[PUMPKIN - 1], expected[LEMON - 1] = 2, 1, 1
+    game.check(counts == expected, f"the scene file holds {counts} parts per fruit, not {expected}")
+
+    game.begin("New takes every part off the apple, and there is nothing to undo")
+    game.x.key("ctrl+n")
+    game.expect_same("apple-new", shots[APPLE][0], "New did not clear the apple")
+    game.x.key("ctrl+z")
+    game.expect_same("apple-new-undo", shots[APPLE][0], "Ctrl+Z after New brought parts back")
+
+    game.begin("open the scene file: the stage is as it was when saved")
+    file_dialog(game, CM_OPEN, scene)
+    game.soft(game.expect_same, "apple-opened", shots[APPLE][1],
+              "the opened scene file does not show the apple as saved")
+    for fruit in (PUMPKIN, LEMON, APPLE):
+        game.click_button(fruit)
+        game.soft(game.expect_same, f"opened-{fruit}", shots[fruit][1], f"fruit {fruit} is not as saved after opening")
+
+
+def mean_difference(first, second, region):
+    """Mean absolute difference per colour sample of two pictures of the same size, in region."""
+    left, top, width, height = region
+    total = 0
+    for y in range(top, top + height):
+        a = first.row(y, left, width)
+        b = second.row(y, left, width)
+        total += sum(abs(p - q) for p, q in zip(a, b))
+    return total / (width * height * 3)
+
+
+def stage_picture(game, screenshot):
+    """The stage part of a screenshot, as a picture of its own."""
+    left, top, width, height = game.stage
+    rows = b"".join(screenshot.row(y, left, width) for y in range(top, top + height))
+    return pictures.Picture(width, height, rows)
+
+
+def check_bmp(game, path, what):
+    wait_for_file(game, path, f"the {what} bitmap was not written")
+    header, picture = pictures.read_bmp(path)
+    width, height = game.stage[2], game.stage[3]
+    game.check((header.width, abs(header.height)) == (width, height),
+               f"the {what} bitmap is {header.width}x{abs(header.height)}, not {width}x{height}")
+    game.check((header.bit_count, header.compression, header.planes) == (24, 0, 1),
+               f"the {what} bitmap is not an uncompressed 24-bit bitmap")
+    game.check(header.data_offset == BMP_DATA_OFFSET,
+               f"the {what} bitmap's pixels start at {header.data_offset}, not {BMP_DATA_OFFSET}")
+    needed = header.data_offset + header.row_bytes() * abs(header.height)
+    game.check(header.actual_size >= needed, f"the {what} bitmap is {header.actual_size} bytes, short of {needed}")
+    game.check(header.file_size == header.actual_size,
+               f"the {what} bitmap's header gives {header.file_size} bytes, the file has {header.actual_size}")
+    return picture
+
+
+def export_bitmaps(game, shots, work):
+    game.begin("save the whole picture as a bitmap")
+    whole_path = os.path.join(work, "whole.bmp")
+    file_dialog(game, CM_SAVE, whole_path, filter_downs=1)
+    whole = check_bmp(game, whole_path, "whole-picture")
+    empty, dressed = (stage_picture(game, shot) for shot in shots[APPLE])
+    parts = pictures.bounding_box(pictures.changed_pixels(empty, dressed, (0, 0, empty.width, empty.height)))
+    # The file is softened, so it is not pixel-exact; it must still look like the dressed apple.
+    game.check(mean_difference(whole, dressed, parts) < mean_difference(whole, empty, parts),
+               "the whole-picture bitmap does not show the parts on the apple")
+    game.check(whole.pixel(1, 1) != WHITE, "the whole-picture bitmap has no backdrop")
+
+    game.begin("save the fruit alone as a bitmap")
+    fruit_path = os.path.join(work, "fruit.bmp")
+    file_dialog(game, CM_SAVE, fruit_path, filter_downs=2)
+    fruit = check_bmp(game, fruit_path, "fruit-only")
+    game.check(fruit.pixel(1, 1) == WHITE, "the fruit-only bitmap has something other than white in its corner")
+    game.check(mean_difference(fruit, dressed, parts) < mean_difference(fruit, empty, parts),
+               "the fruit-only bitmap does not show the parts on the apple")
+
+
+def print_to_pdf(game, work):
+    game.begin("print the picture to a PDF file")
+    for tool in ("pdfinfo", "pdftoppm"):
+        if shutil.which(tool) is None:
+            print(f"!! STEP SKIPPED: {tool} is not installed, printing is not checked", flush=True)
+            return
+    pdf = os.path.join(work, "printed.pdf")
+    known = game.x.visible_windows()
+    game.click_button(CM_PRINT)
+    dialog = game.x.wait_new_window(known, "the print dialog")
+    game.x.shot("print-dialog")
+    game.x.focus(dialog)
+    # Alt+F jumps to the output file field of the PDF printer.
+    game.x.key("alt+f")
+    game.x.key("ctrl+a")
+    game.x.type_text(pdf)
+    game.x.key("Return")
+    game.x.wait_window_gone(dialog, "the print dialog")
+    wait_for_file(game, pdf, "no PDF was printed")
+    info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
+    pages = re.search(r"^Pages:\s+(\d+)$", info, re.MULTILINE)
+    game.check(pages and pages.group(1) == "1", f"the PDF is not one page:\n{info}")
+    page = os.path.join(work, "printed-page")
+    subprocess.run(["pdftoppm", "-r", "20", "-singlefile", pdf, page], check=True)
+    rendered = pictures.read_ppm(page + ".ppm")
+    inked = [(x, y) for y in range(rendered.height) for x in range(rendered.width)
+             if rendered.pixel(x, y) != WHITE]
+    game.check(inked, "the printed page is blank")
+    _, _, width, height = pictures.bounding_box(inked)
+    aspect = width / height
+    wanted = BACKDROP_WIDTH / BACKDROP_HEIGHT
+    game.check(abs(aspect - wanted) < PDF_ASPECT_TOLERANCE * wanted,
+               f"the printed picture is {width}x{height} at 20 dpi, not in the stage's proportions")
+    os.remove(page + ".ppm")
+    game.x.focus(game.wid)
+
+
+def read_settings(work):
+    with open(os.path.join(work, "config", "Melvoria", "settings.json"), encoding="utf-8") as file:
+        return json.load(file)[SETTINGS_KEY]
+
+
+def options_dialog(game, clicks, finish):
+    known = game.x.visible_windows()
+    game.click_button(CM_OPTIONS)
+    dialog = game.x.wait_new_window(known, "the Options dialog")
+    left, top, _, _ = game.x.geometry(dialog)
+    game.x.shot("options")
+    for point in clicks:
+        game.x.click_at(left + point[0], top + point[1])
+    game.x.click_at(left + finish[0], top + finish[1])
+    game.x.wait_window_gone(dialog, "the Options dialog")
+    game.rest()
+
+
+def sounds_on_and_off(game, work):
+    game.begin("open Options, untick Sounds and cancel: nothing changes")
+    before = read_settings(work)
+    game.check(before.get("stnPlaySounds") == 1, f"sounds are not on at first: {before}")
+    options_dialog(game, [OPTIONS_SOUNDS], OPTIONS_CANCEL)
+    game.check(read_settings(work) == before, f"Cancel changed the settings to {read_settings(work)}")
+
+    game.begin("turn sounds off in Options")
+    options_dialog(game, [OPTIONS_SOUNDS], OPTIONS_OK)
+    after = read_settings(work)
+    game.check(after.get("stnPlaySounds") == 0, f"sounds are still on after OK: {after}")
+    game.check(after.get("stnShowHints") == before.get("stnShowHints"), f"turning sounds off changed hints: {after}")
+
+    game.begin("turn sounds back on in Options")
+    options_dialog(game, [OPTIONS_SOUNDS], OPTIONS_OK)
+    game.check(read_settings(work) == before, f"the settings are not back as before: {read_settings(work)}")
+
+
+def check_dialog_picture(game, wid, what):
+    left, top, width, height = game.x.geometry(wid)
+    game.check(width > 100 and height > 60, f"the {what} window is only {width}x{height}")
+    shot = game.x.shot(what.replace(" ", "-"))
+    region = (max(left, 0), max(top, 0), min(width, shot.width - max(left, 0)), min(height, shot.height - max(top, 0)))
+    game.check(pictures.distinct_colours(shot, region) > 8, f"the {what} window shows nothing")
+
+
+def about_and_help(game):
+    game.begin("open About and close it again")
+    known = game.x.visible_windows()
+    game.click_button(CM_ABOUT)
+    about = game.x.wait_new_window(known, "the About dialog")
+    game.x.poll(lambda: game.x.geometry(about)[2] > 100, "the About dialog was never laid out")
+    check_dialog_picture(game, about, "About dialog")
+    game.x.focus(about)
+    game.x.key("Escape")
+    game.x.wait_window_gone(about, "the About dialog")
+
+    game.begin("open Help from its button: the help viewer shows its contents")
+    game.x.focus(game.wid)
+    game.click_button(CM_HELP)
+    viewer = game.x.find_window("Pippavanta Help")
+    check_dialog_picture(game, viewer, "help viewer")
+    return viewer
+
+
+def close_with_alt_f4(game, viewer):
+    game.begin("close the help viewer and the game with Alt+F4")
+    # Alt+F4 is the window manager's key; without one it reaches no window at all.
+    if not game.x.start_window_manager(game.wid):
+        print("!! STEP SKIPPED: no window manager (openbox) is installed, so Alt+F4 cannot be tried; "
+              "closing with the Close button instead", flush=True)
+        game.x.run(["xdotool", "windowclose", str(viewer)], check=False)
+        game.click_button(CM_CLOSE)
+    else:
+        game.x.activate(viewer)
+        game.x.key("alt+F4")
+        game.x.wait_window_gone(viewer, "the help viewer (after Alt+F4)")
+        game.x.activate(game.wid)
+        game.x.key("alt+F4")
+    code = game.x.game_exit_code(GAME_EXIT_TIMEOUT_S)
+    game.check(code is not None, "the game is still running after Alt+F4")
+    game.check(code == 0, f"the game ended with exit code {code}, not 0")
+
+
+def main(argv):
+    program, layout_dir, work = argv[1], argv[2], os.path.abspath(argv[3])
+    screen = (int(argv[4]), int(argv[5]))
+    window_size = (int(argv[6]), int(argv[7]))
+    missing = xsession.missing_tools()
+    if missing:
+        print(f"SKIPPED: {', '.join(missing)} not installed")
+        return xsession.SKIP
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    session = xsession.XSession(work, *screen)
+    game = Game(session, layout_dir, window_size)
+    shots = {}
+    try:
+        session.start_server()
+        start(game, program)
+        dress_apple(game, shots)
+        dress_pumpkin(game, shots)
+        dress_lemon(game, shots)
+        switch_back_and_forth(game, shots)
+        save_new_open(game, shots, work)
+        export_bitmaps(game, shots, work)
+        print_to_pdf(game, work)
+        sounds_on_and_off(game, work)
+        viewer = about_and_help(game)
+        close_with_alt_f4(game, viewer)
+    except xsession.Skipped as reason:
+        print(f"SKIPPED: {reason}")
+        return xsession.SKIP
+    except (StepFailed, subprocess.SubprocessError, OSError, ValueError, KeyError) as error:
+        try:
+            session.shot("at-failure")
+        except (StepFailed, subprocess.SubprocessError, OSError):
+            pass
+        print(f"FAILED at step \"{game.step}\": {error}")
+        if not isinstance(error, StepFailed):
+            traceback.print_exc()
+        session.stop()
+        session.keep_shots_as_png()
+        print(f"screenshots and the game's output are in {work}")
+        return 1
+    finally:
+        session.stop()
+    if game.failures:
+        session.keep_shots_as_png()
+        print("\n".join(["", f"{len(game.failures)} step(s) failed:", *game.failures]))
+        print(f"screenshots and the game's output are in {work}")
+        return 1
+    session.drop_shots()
+    print("PASSED")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
