@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program entry: the game's pictures and scene are built before its window exists.
+#include "app/CommandLine.h"
 #include "app/EarlyStart.h"
+#include "app/FileCommands.h"
 #include "app/GameApplication.h"
 #include "app/MainForm.h"
 #include "app/StartUp.h"
@@ -10,18 +12,46 @@
 #include <QScreen>
 
 #include <exception>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> argumentsAfterProgram(const QStringList& arguments) {
+    std::vector<std::string> result;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        result.push_back(arguments[i].toStdString());
+    }
+    return result;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    PreferX11Platform();
     platform::CompiledResources resources;
     platform::setResourceProvider(&resources);
+    // Help and the exports need no window and no display: they run before anything else, with
+    // their messages on standard error.
+    const std::vector<std::string> rawArguments(argv + 1, argv + argc);
+    if (NeedsNoWindow(rawArguments)) {
+        if (const auto status = RunWithoutWindow(ParseCommandLine(rawArguments))) {
+            return *status;
+        }
+    }
+
+    PreferX11Platform();
     // Shown only once the application object exists: the early build holds its messages back.
     platform::QtMessageSink messages;
     platform::setMessageSink(&messages);
 
     TEarlyStart early;
-    // The application object tells the screen size that decides the scale.
+    // The application object tells the screen size that decides the scale, and takes its own
+    // options out of the arguments.
     TGameApplication application(argc, argv);
+    const TCommandLine commandLine = ParseCommandLine(argumentsAfterProgram(QCoreApplication::arguments()));
+    if (const auto status = RunWithoutWindow(commandLine)) {
+        return *status;
+    }
     std::unique_ptr<TGame> game;
     try {
         const QSize screen = QGuiApplication::primaryScreen()->size();
@@ -39,5 +69,13 @@ int main(int argc, char** argv) {
 
     TMainForm form(*game);
     form.show();
+    if (!commandLine.SceneFile.empty()) {
+        try {
+            OpenSceneFileAtStart(*game, form, commandLine.SceneFile);
+        } catch (const std::exception& error) {
+            // A damaged file is reported like one opened from the toolbar; the game goes on.
+            ReportUnhandledError(error.what());
+        }
+    }
     return QApplication::exec();
 }
