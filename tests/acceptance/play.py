@@ -57,12 +57,16 @@ REST = (450, 150)
 
 # The Options dialog's controls, in its own pixels.
 OPTIONS_SOUNDS = (34, 24)
+# The Sounds check box with its tick mark: left, top, width, height.
+OPTIONS_SOUNDS_BOX = (24, 16, 17, 17)
 OPTIONS_OK = (110, 80)
 OPTIONS_CANCEL = (193, 80)
 SETTINGS_KEY = "Software\\Melvoria"
 # A reordering may leave a handful of pixels as they were where a part's own colour happens
 # to equal what lies beneath it; more than this share means the wrong part is in front.
 REORDER_TOLERANCE = 0.01
+# A painted dialog shows at least this many colours; an unpainted one is one flat colour.
+MIN_WINDOW_COLOURS = 8
 PDF_ASPECT_TOLERANCE = 0.03
 WHITE = (255, 255, 255)
 SCENE_RECORD_BYTES = 56
@@ -170,6 +174,23 @@ class Game:
 
         self.last = self.x.poll(settled, failure)
         return self.last
+
+    def settle_window(self, name, wid, what):
+        """A screenshot once the window shows a painted picture that has stopped changing."""
+        previous = None
+
+        def painted():
+            nonlocal previous
+            left, top, width, height = self.x.geometry(wid)
+            picture = self.x.shot(name)
+            region = (max(left, 0), max(top, 0), min(width, picture.width - max(left, 0)),
+                      min(height, picture.height - max(top, 0)))
+            ready = (previous is not None and pictures.same_region(previous, picture, region) and
+                     pictures.distinct_colours(picture, region) >= MIN_WINDOW_COLOURS)
+            previous = picture
+            return picture if ready else None
+
+        return self.x.poll(painted, f"the {what} window shows no picture")
 
     def expect_change(self, name, before, failure):
         return self.settle(name, lambda picture: not pictures.same_region(before, picture, self.stage), failure)
@@ -454,43 +475,47 @@ def read_settings(work):
         return json.load(file)[SETTINGS_KEY]
 
 
-def options_dialog(game, clicks, finish):
+def options_dialog(game, name, clicks, finish):
+    """Opens Options, clicks its controls and closes it; returns how its Sounds box looked."""
     known = game.x.visible_windows()
     game.click_button(CM_OPTIONS)
     dialog = game.x.wait_new_window(known, "the Options dialog")
     left, top, _, _ = game.x.geometry(dialog)
-    game.x.shot("options")
+    box = (left + OPTIONS_SOUNDS_BOX[0], top + OPTIONS_SOUNDS_BOX[1], OPTIONS_SOUNDS_BOX[2], OPTIONS_SOUNDS_BOX[3])
+    shown = game.settle_window(name, dialog, "Options")
     for point in clicks:
         game.x.click_at(left + point[0], top + point[1])
     game.x.click_at(left + finish[0], top + finish[1])
     game.x.wait_window_gone(dialog, "the Options dialog")
     game.rest()
+    return shown, box
 
 
 def sounds_on_and_off(game, work):
     game.begin("open Options, untick Sounds and cancel: nothing changes")
     before = read_settings(work)
     game.check(before.get("stnPlaySounds") == 1, f"sounds are not on at first: {before}")
-    options_dialog(game, [OPTIONS_SOUNDS], OPTIONS_CANCEL)
+    ticked, box = options_dialog(game, "options-cancel", [OPTIONS_SOUNDS], OPTIONS_CANCEL)
     game.check(read_settings(work) == before, f"Cancel changed the settings to {read_settings(work)}")
 
     game.begin("turn sounds off in Options")
-    options_dialog(game, [OPTIONS_SOUNDS], OPTIONS_OK)
+    still_ticked, _ = options_dialog(game, "options-sounds-off", [OPTIONS_SOUNDS], OPTIONS_OK)
+    game.check(pictures.same_region(ticked, still_ticked, box), "after Cancel, Options no longer shows Sounds ticked")
     after = read_settings(work)
     game.check(after.get("stnPlaySounds") == 0, f"sounds are still on after OK: {after}")
     game.check(after.get("stnShowHints") == before.get("stnShowHints"), f"turning sounds off changed hints: {after}")
 
     game.begin("turn sounds back on in Options")
-    options_dialog(game, [OPTIONS_SOUNDS], OPTIONS_OK)
+    unticked, _ = options_dialog(game, "options-sounds-on", [OPTIONS_SOUNDS], OPTIONS_OK)
+    game.check(not pictures.same_region(ticked, unticked, box), "with sounds off, Options still shows Sounds ticked")
     game.check(read_settings(work) == before, f"the settings are not back as before: {read_settings(work)}")
 
 
 def check_dialog_picture(game, wid, what):
-    left, top, width, height = game.x.geometry(wid)
-    game.check(width > 100 and height > 60, f"the {what} window is only {width}x{height}")
-    shot = game.x.shot(what.replace(" ", "-"))
-    region = (max(left, 0), max(top, 0), min(width, shot.width - max(left, 0)), min(height, shot.height - max(top, 0)))
-    game.check(pictures.distinct_colours(shot, region) > 8, f"the {what} window shows nothing")
+    _, _, width, height = game.x.geometry(wid)
+    game.check(width >= xsession.MIN_DIALOG_WIDTH and height >= xsession.MIN_DIALOG_HEIGHT,
+               f"the {what} window is only {width}x{height}")
+    game.settle_window(what.replace(" ", "-"), wid, what)
 
 
 def about_and_help(game):
@@ -498,7 +523,6 @@ def about_and_help(game):
     known = game.x.visible_windows()
     game.click_button(CM_ABOUT)
     about = game.x.wait_new_window(known, "the About dialog")
-    game.x.poll(lambda: game.x.geometry(about)[2] > 100, "the About dialog was never laid out")
     check_dialog_picture(game, about, "About dialog")
     game.x.focus(about)
     game.x.key("Escape")
@@ -579,7 +603,11 @@ def main(argv):
         print("\n".join(["", f"{len(game.failures)} step(s) failed:", *game.failures]))
         print(f"screenshots and the game's output are in {work}")
         return 1
-    session.drop_shots()
+    # PIPPA_KEEP_SHOTS=1 keeps the screenshots of a passed run too, for looking at them.
+    if os.environ.get("PIPPA_KEEP_SHOTS"):
+        session.keep_shots_as_png()
+    else:
+        session.drop_shots()
     print("PASSED")
     return 0
 

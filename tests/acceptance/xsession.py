@@ -25,6 +25,10 @@ POLL_INTERVAL_S = 0.05
 GLIDE_STEPS = 8
 GLIDE_STEP_S = 0.015
 
+# The smallest dialog the game opens is wider and taller than any hint balloon.
+MIN_DIALOG_WIDTH = 200
+MIN_DIALOG_HEIGHT = 90
+
 REQUIRED_TOOLS = ("Xvfb", "xdotool", "import", "xwininfo", "convert")
 
 
@@ -171,10 +175,14 @@ class XSession:
         return {int(word) for word in out.split()}
 
     def wait_new_window(self, known, what, timeout=WINDOW_TIMEOUT_S):
-        """Waits for a visible window of the game that is not among `known`; returns its id."""
-        found = self.poll(lambda: self.visible_windows() - known, f"{what} did not appear", timeout)
-        # A tool-tip balloon is also a window; the largest new one is the dialog.
-        return max(found, key=lambda wid: self.geometry(wid)[2] * self.geometry(wid)[3])
+        """Waits for a dialog-sized visible window of the game that is not among `known`."""
+
+        def dialogs():
+            # A hint balloon is a window of the game too, but a small one.
+            return [wid for wid in self.visible_windows() - known
+                    if self.geometry(wid)[2] >= MIN_DIALOG_WIDTH and self.geometry(wid)[3] >= MIN_DIALOG_HEIGHT]
+
+        return max(self.poll(dialogs, f"{what} did not appear", timeout))
 
     def wait_window_gone(self, wid, what, timeout=WINDOW_TIMEOUT_S):
         self.poll(lambda: wid not in self.visible_windows(), f"{what} did not close", timeout)
