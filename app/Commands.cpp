@@ -6,27 +6,28 @@
 #include "app/SceneAssembly.h"
 #include "app/StartUp.h"
 #include "app/UndoRedoButtons.h"
-#include "graphics/Compositor.h"
-
-#if PIPPA_HAVE_DIALOGS
 #include "dialogs/HtmlHlp.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmSettings.h"
-#endif
+#include "graphics/Compositor.h"
 
 namespace {
 
 constexpr std::int32_t kUndoDirection = 1;
 constexpr std::int32_t kRedoDirection = 2;
 
-std::int32_t toScreen(std::int32_t design, double scale) { return static_cast<std::int32_t>(design / scale); }
+std::int32_t toScreen(std::int32_t design, double scale) {
+    return static_cast<std::int32_t>(design / scale);
+}
 
 void refresh(TMainForm& form) {
     UpdateUndoRedoButtons(form.Game());
     form.MarkDirty(std::nullopt);
 }
 
-bool isFruit(std::int32_t command) { return command >= 1 && command <= kFruitCount; }
+bool isFruit(std::int32_t command) {
+    return command >= 1 && command <= kFruitCount;
+}
 
 } // namespace
 
@@ -87,7 +88,6 @@ void RunCommand(TMainForm& form, std::int32_t command, TLayer* layer) {
     case cmOpen:
         OpenCommand(game, form);
         break;
-#if PIPPA_HAVE_DIALOGS
     case cmOptions:
         ShowOptionsDialog(game.Settings, &form);
         break;
@@ -97,7 +97,6 @@ void RunCommand(TMainForm& form, std::int32_t command, TLayer* layer) {
     case cmAbout:
         ShowAboutDialog(&form);
         break;
-#endif
     default:
         break;
     }

@@ -6,7 +6,9 @@
 namespace {
 
 // The margin is not taken where it would leave the window.
-std::int32_t growDown(std::int32_t edge) { return edge > 0 ? edge - 1 : edge; }
+std::int32_t growDown(std::int32_t edge) {
+    return edge > 0 ? edge - 1 : edge;
+}
 
 } // namespace
 

@@ -23,7 +23,9 @@ TEarlyStart::TEarlyStart() : heldMessages_(std::make_unique<platform::CapturedMe
     });
 }
 
-TEarlyStart::~TEarlyStart() { Finish(); }
+TEarlyStart::~TEarlyStart() {
+    Finish();
+}
 
 void TEarlyStart::Finish() {
     if (worker_.joinable()) {

@@ -18,7 +18,9 @@ bool TGameApplication::notify(QObject* receiver, QEvent* event) {
     return false;
 }
 
-void ReportUnhandledError(const char* message) { platform::showError(message); }
+void ReportUnhandledError(const char* message) {
+    platform::showError(message);
+}
 
 void PreferX11Platform() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {

@@ -76,7 +76,9 @@ void THintsAndSounds::ShowHintBalloon(const std::string& text) {
     balloon_->show();
 }
 
-void THintsAndSounds::ReleaseHintBalloon() { balloon_.reset(); }
+void THintsAndSounds::ReleaseHintBalloon() {
+    balloon_.reset();
+}
 
 void THintsAndSounds::PlayResourceSound(const std::string& name) {
     lastSound_ = name;

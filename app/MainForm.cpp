@@ -3,7 +3,7 @@
 
 #include "app/Commands.h"
 #include "app/FirstPaintProbe.h"
-#include "graphics/Compositor.h"
+#include "dialogs/SettingsStore.h"
 #include "platform/qt/CursorFile.h"
 
 #include <QDir>
@@ -12,10 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-
-#if PIPPA_HAVE_DIALOGS
-#include "dialogs/SettingsStore.h"
-#endif
 
 namespace {
 
@@ -37,7 +33,9 @@ constexpr double kEllipseFarCorner = 1008.9171974522292994;
 
 const char* const kGrabHandResource = "curGrabHand";
 
-std::int32_t toScreen(double design, double scale) { return static_cast<std::int32_t>(design / scale); }
+std::int32_t toScreen(double design, double scale) {
+    return static_cast<std::int32_t>(design / scale);
+}
 
 // Puts the screen buffer on the widget, converting only the area being painted.
 class TPaintContext : public TDeviceContext {
@@ -83,9 +81,7 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::FormCreate() {
-#if PIPPA_HAVE_DIALOGS
     LoadSettings(game_.Settings);
-#endif
     game_.Pointer.SnapshotTaken = false;
     game_.Window.StartDirectory = QDir::currentPath().toStdString();
 
@@ -143,7 +139,9 @@ void TMainForm::MarkDirty(const std::optional<TRect>& area) {
     }
 }
 
-void TMainForm::RepaintNow() { repaint(); }
+void TMainForm::RepaintNow() {
+    repaint();
+}
 
 void TMainForm::SetPointerShape(TPointerShape shape) {
     if (!overrideCursorSet_) {
@@ -177,7 +175,9 @@ void TMainForm::WindowPaint(const QRect& area) {
     ReportFirstPaint();
 }
 
-void TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) { HandleShortcut(*this, key, modifiers); }
+void TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    HandleShortcut(*this, key, modifiers);
+}
 
 void TMainForm::FormMouseDown(Qt::MouseButton, Qt::MouseButtons held, int x, int y) {
     if (held.testFlag(Qt::LeftButton)) {
@@ -193,9 +193,13 @@ void TMainForm::FormMouseUp(Qt::MouseButton, Qt::MouseButtons held, int x, int y
     pointer_.PointerUp(x, y, held.testFlag(Qt::LeftButton));
 }
 
-void TMainForm::mainTimerTimer() { pointer_.TimerTick(); }
+void TMainForm::mainTimerTimer() {
+    pointer_.TimerTick();
+}
 
-void TMainForm::paintEvent(QPaintEvent* event) { WindowPaint(event->rect()); }
+void TMainForm::paintEvent(QPaintEvent* event) {
+    WindowPaint(event->rect());
+}
 
 void TMainForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

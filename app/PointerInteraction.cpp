@@ -11,9 +11,15 @@
 
 namespace {
 
-bool isButton(const TLayer* layer) { return layer != nullptr && (layer->Flags & lfButton) != 0; }
-bool isPalette(const TLayer* layer) { return layer != nullptr && (layer->Flags & lfPaletteSource) != 0; }
-bool isPart(const TLayer* layer) { return layer != nullptr && (layer->Flags & lfMovable) != 0; }
+bool isButton(const TLayer* layer) {
+    return layer != nullptr && (layer->Flags & lfButton) != 0;
+}
+bool isPalette(const TLayer* layer) {
+    return layer != nullptr && (layer->Flags & lfPaletteSource) != 0;
+}
+bool isPart(const TLayer* layer) {
+    return layer != nullptr && (layer->Flags & lfMovable) != 0;
+}
 
 } // namespace
 

@@ -30,7 +30,9 @@ constexpr std::int32_t kStripTop = 673;
 constexpr std::int32_t kStripRight = 847;
 constexpr std::int32_t kStripBottom = 712;
 
-std::int32_t toScreen(std::int32_t design, double scale) { return static_cast<std::int32_t>(design / scale); }
+std::int32_t toScreen(std::int32_t design, double scale) {
+    return static_cast<std::int32_t>(design / scale);
+}
 
 } // namespace
 
@@ -60,14 +62,9 @@ void AssembleScene(TGame& game, std::int32_t designWidth, std::int32_t designHei
     }
     scene.ActiveScene = &scene.Scene(pictures.CurrentFruit);
 
-    TLayoutTargets targets{*store,
-                           *scene.StageLayers,
-                           *scene.ButtonLayers,
-                           *scene.PaletteLayers,
-                           pictures.FirstPaletteImage,
-                           scene.UndoButton,
-                           scene.RedoButton,
-                           pictures.BackdropImage};
+    TLayoutTargets targets{
+        *store,           *scene.StageLayers, *scene.ButtonLayers,   *scene.PaletteLayers, pictures.FirstPaletteImage,
+        scene.UndoButton, scene.RedoButton,   pictures.BackdropImage};
     // The order stage, buttons, palette fixes the image indices: every button picture comes
     // before every palette picture.
     LoadLayoutTable("ZZSM", ltStage, targets);

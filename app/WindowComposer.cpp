@@ -11,8 +11,8 @@ namespace {
 
 constexpr std::size_t kBytesPerPixel = 3;
 
-void copyRows(const TRGBPicter& from, std::int32_t fromLeft, std::int32_t fromTop, TRGBPicter& to,
-              std::int32_t toLeft, std::int32_t toTop, std::int32_t width, std::int32_t height) {
+void copyRows(const TRGBPicter& from, std::int32_t fromLeft, std::int32_t fromTop, TRGBPicter& to, std::int32_t toLeft,
+              std::int32_t toTop, std::int32_t width, std::int32_t height) {
     const std::size_t bytes = static_cast<std::size_t>(width) * kBytesPerPixel;
     for (std::int32_t row = 0; row < height; ++row) {
         const std::uint8_t* source =

@@ -11,7 +11,9 @@
 
 TSoundPlayer::TSoundPlayer(QObject* parent) : QObject(parent) {}
 
-TSoundPlayer::~TSoundPlayer() { Stop(); }
+TSoundPlayer::~TSoundPlayer() {
+    Stop();
+}
 
 void TSoundPlayer::Stop() {
     // The sink is stopped before its buffer goes, since it reads from it.

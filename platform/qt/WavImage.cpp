@@ -14,9 +14,13 @@ std::uint32_t readLe32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
 }
 
-std::uint16_t readLe16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint16_t readLe16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
 
-bool hasTag(const std::uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
+bool hasTag(const std::uint8_t* p, const char* tag) {
+    return std::memcmp(p, tag, 4) == 0;
+}
 
 } // namespace
 
@@ -45,8 +49,8 @@ std::optional<TWavImage> ParseWavImage(std::span<const std::uint8_t> bytes) {
                 return std::nullopt;
             }
             image.Samples = std::span<const std::uint8_t>(body, size < available ? size : available);
-            const bool supported = image.Channels >= 1 && image.SampleRate > 0 &&
-                                   (image.BitsPerSample == 8 || image.BitsPerSample == 16);
+            const bool supported =
+                image.Channels >= 1 && image.SampleRate > 0 && (image.BitsPerSample == 8 || image.BitsPerSample == 16);
             return supported ? std::optional<TWavImage>(image) : std::nullopt;
         }
         if (size > available) {

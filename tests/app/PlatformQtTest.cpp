@@ -20,12 +20,14 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     put16(out, v & 0xFFFF);
     put16(out, v >> 16);
 }
-void putTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void putTag(std::vector<std::uint8_t>& out, const char* tag) {
+    out.insert(out.end(), tag, tag + 4);
+}
 
 struct WavSpec {
     std::uint16_t format = 1;
     std::uint16_t bits = 8;
-    std::uint32_t dataBytes = 5;   // what the header claims
+    std::uint32_t dataBytes = 5; // what the header claims
     std::size_t samplesPresent = 5;
     bool extraChunk = false;
 };

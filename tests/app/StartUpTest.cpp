@@ -12,13 +12,10 @@ TEST(ScaleFactor, FollowsTheScreenSize) {
         double scale;
     };
     const Case cases[] = {
-        {1024, 768, 1.0},
-        {1920, 1080, 1.0},
-        {1024, 713, 1.0},                 // the height test uses 713, not 714
-        {1024, 712, 713.0 / 672.0},
-        {800, 600, 713.0 / 560.0},        // the width then fits at that scale
-        {600, 800, 848.0 / 560.0},        // the height fits, the width does not
-        {600, 600, 848.0 / 560.0},        // the width test replaces the height's result
+        {1024, 768, 1.0},           {1920, 1080, 1.0},         {1024, 713, 1.0}, // the height test uses 713, not 714
+        {1024, 712, 713.0 / 672.0}, {800, 600, 713.0 / 560.0},                   // the width then fits at that scale
+        {600, 800, 848.0 / 560.0},                                               // the height fits, the width does not
+        {600, 600, 848.0 / 560.0}, // the width test replaces the height's result
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(ComputeScaleFactor(c.width, c.height), c.scale) << c.width << "x" << c.height;
