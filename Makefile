@@ -47,3 +47,16 @@ art-sheet: deps
 
 clean:
 	rm -rf $(BUILD) build-asan build-bench build-fuzz
+
+# packaging targets
+# `make install` puts the game under PREFIX (default /usr/local; DESTDIR=... stages it
+# elsewhere) and refreshes the desktop's caches there; `make package` builds the Debian
+# package $(BUILD)/pippavanta_<version>_<arch>.deb.
+PREFIX ?= /usr/local
+.PHONY: install package
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+	@if [ -z "$(DESTDIR)" ]; then ./packaging/update-desktop-caches.sh "$(PREFIX)"; fi
+
+package: build
+	cd $(BUILD) && cpack -G DEB
