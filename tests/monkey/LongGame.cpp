@@ -1,0 +1,259 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// An hour of play, scripted: drags from the palette and about the stage, parts dropped off
+// the stage, undo and redo, fruit switches, New, saves and opens of scene files and both
+// picture exports, all through the window's own events and dialogs. It prints the resident
+// memory at start, after a warm-up and at the end, and fails when the memory grew by more
+// than kFlatGrowthKb after the warm-up.
+//   QT_QPA_PLATFORM=offscreen monkey_long_game [MINUTES]
+#include "app/GameApplication.h"
+#include "tests/monkey/GameSession.h"
+#include "tests/monkey/LayerInvariants.h"
+#include "tests/monkey/ModalAnswerer.h"
+
+#include <QFile>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kDefaultMinutes = 60;
+// The first minutes fill the histories, the caches and the allocator's pools.
+constexpr int kWarmUpMinutes = 5;
+// Growth after the warm-up that still counts as flat.
+constexpr long kFlatGrowthKb = 400;
+
+// What a child does in a minute of play.
+constexpr int kDragsPerMinute = 60;
+constexpr int kMovesPerDrag = 8;
+constexpr int kHoverTicksPerDrag = 3;
+constexpr int kUndosPerMinute = 10;
+constexpr int kRedosPerMinute = 5;
+constexpr int kSwitchesPerMinute = 10;
+// Every how many drags one moves a placed part instead, and one takes a part off the stage.
+constexpr int kMovePlacedEvery = 4;
+constexpr int kDropOffEvery = 9;
+// Every how many minutes the scenes are saved and opened again, the pictures exported and
+// one fruit started anew.
+constexpr int kSaveOpenEveryMinutes = 2;
+constexpr int kExportEveryMinutes = 5;
+constexpr int kNewEveryMinutes = 10;
+constexpr int kReportEveryMinutes = 10;
+constexpr std::uint64_t kSeed = 3600;
+constexpr int kPictureFilter = 1;
+constexpr int kFruitFilter = 2;
+
+long ResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+        }
+    }
+    return -1;
+}
+
+class TLongGame {
+public:
+    TLongGame() : answerer_(session_.FilesFolder(), kSeed), random_(kSeed) {}
+
+    void PlayMinute(int minute) {
+        for (int drag = 1; drag <= kDragsPerMinute; ++drag) {
+            if (drag % kDropOffEvery == 0) {
+                DragPlacedPart(OffStagePoint());
+            } else if (drag % kMovePlacedEvery == 0) {
+                DragPlacedPart(StagePoint());
+            } else {
+                DragFromPalette();
+            }
+            for (int tick = 0; tick < kHoverTicksPerDrag; ++tick) {
+                session_.Form().mainTimerTimer();
+            }
+        }
+        for (int i = 0; i < kUndosPerMinute; ++i) {
+            session_.Key(Qt::Key_Z, Qt::ControlModifier);
+        }
+        for (int i = 0; i < kRedosPerMinute; ++i) {
+            session_.Key(Qt::Key_Y, Qt::ControlModifier);
+        }
+        for (int i = 0; i < kSwitchesPerMinute; ++i) {
+            ClickFruit(Uniform(1, kFruitCount));
+        }
+        if (minute % kSaveOpenEveryMinutes == 0) {
+            const QString scene = session_.FilesFolder() + QStringLiteral("/scenes.mvs");
+            // Written afresh each time, so no dialog asks about replacing it.
+            QFile::remove(scene);
+            answerer_.Script({true, scene, 0});
+            session_.Key(Qt::Key_S, Qt::ControlModifier);
+            answerer_.Script({true, scene, 0});
+            session_.Key(Qt::Key_O, Qt::ControlModifier);
+            ++savesAndOpens_;
+        }
+        if (minute % kExportEveryMinutes == 0) {
+            for (const auto& [name, filter] : {std::pair{"/picture.bmp", kPictureFilter}, std::pair{"/fruit.bmp", kFruitFilter}}) {
+                const QString path = session_.FilesFolder() + QLatin1String(name);
+                QFile::remove(path);
+                answerer_.Script({true, path, filter});
+                session_.Key(Qt::Key_S, Qt::ControlModifier);
+            }
+            exports_ += 2;
+        }
+        if (minute % kNewEveryMinutes == 0) {
+            session_.Key(Qt::Key_N, Qt::ControlModifier);
+        }
+        QApplication::processEvents();
+    }
+
+    bool Sound() {
+        const std::string fault = CheckGameInvariants(session_.Game());
+        if (!fault.empty()) {
+            std::fprintf(stderr, "long game: %s\n", fault.c_str());
+        }
+        return fault.empty();
+    }
+
+    int Drags() const { return drags_; }
+    int Switches() const { return switches_; }
+    int SavesAndOpens() const { return savesAndOpens_; }
+    int Exports() const { return exports_; }
+    std::size_t Messages() { return session_.Messages().messages.size(); }
+
+private:
+    int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+    // A point where the window's hit test finds the layer, searched outward from its centre.
+    std::optional<QPoint> PointOn(const TLayer& layer) {
+        constexpr int kStep = 3;
+        const QPoint centre(layer.Left + layer.Width / 2, layer.Top + layer.Height / 2);
+        for (int reach = 0; reach <= std::max(layer.Width, layer.Height) / 2; reach += kStep) {
+            for (const QPoint offset : {QPoint(0, 0), QPoint(reach, 0), QPoint(-reach, 0), QPoint(0, reach),
+                                        QPoint(0, -reach)}) {
+                const QPoint at = centre + offset;
+                if (session_.Form().Pointer().FindLayerAt(at.x(), at.y()) == &layer) {
+                    return at;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    static std::vector<TLayer*> Layers(const TListOfLayers& list) {
+        std::vector<TLayer*> layers;
+        for (TLayer* layer = list.Front; layer != nullptr; layer = layer->Next) {
+            layers.push_back(layer);
+        }
+        return layers;
+    }
+
+    QPoint StagePoint() {
+        const TRect& stage = session_.Game().Window.StageBounds;
+        constexpr int kInset = 120;
+        return {Uniform(stage.Left + kInset, stage.Right - kInset), Uniform(stage.Top + kInset, stage.Bottom - kInset)};
+    }
+    QPoint OffStagePoint() {
+        const TRect& stage = session_.Game().Window.StageBounds;
+        return {stage.Right + Uniform(20, 120), Uniform(stage.Top, stage.Bottom)};
+    }
+
+    void Drag(QPoint from, QPoint to) {
+        session_.HoverTo(from);
+        session_.Press(from);
+        for (int move = 1; move <= kMovesPerDrag; ++move) {
+            session_.DragTo(from + (to - from) * move / kMovesPerDrag);
+        }
+        session_.Release(to);
+        QApplication::processEvents();
+        ++drags_;
+    }
+
+    void DragFromPalette() {
+        const std::vector<TLayer*> items = Layers(*session_.Game().Scene.PaletteLayers);
+        const TLayer& item = *items.at(static_cast<std::size_t>(Uniform(0, static_cast<int>(items.size()) - 1)));
+        if (const auto from = PointOn(item)) {
+            Drag(*from, StagePoint());
+        }
+    }
+
+    void DragPlacedPart(QPoint to) {
+        const std::vector<TLayer*> parts = Layers(*session_.Game().Scene.ActiveScene);
+        if (parts.empty()) {
+            DragFromPalette();
+            return;
+        }
+        const TLayer& part = *parts.at(static_cast<std::size_t>(Uniform(0, static_cast<int>(parts.size()) - 1)));
+        if (const auto from = PointOn(part)) {
+            Drag(*from, to);
+        }
+    }
+
+    void ClickFruit(std::int32_t fruit) {
+        for (TLayer* button : Layers(*session_.Game().Scene.ButtonLayers)) {
+            if (button->Kind == fruit) {
+                if (const auto at = PointOn(*button)) {
+                    session_.HoverTo(*at);
+                    session_.Press(*at);
+                    session_.Release(*at);
+                    ++switches_;
+                }
+                return;
+            }
+        }
+    }
+
+    TGameSession session_;
+    TModalAnswerer answerer_;
+    std::mt19937_64 random_;
+    int drags_ = 0;
+    int switches_ = 0;
+    int savesAndOpens_ = 0;
+    int exports_ = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    const int minutes = argc > 1 ? std::atoi(argv[1]) : kDefaultMinutes;
+    TGameApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    TLongGame game;
+    QApplication::processEvents();
+    const long atStart = ResidentKb();
+    long afterWarmUp = atStart;
+    const auto start = std::chrono::steady_clock::now();
+    std::printf("long game: %d minutes of play; resident memory at start %ld kB\n", minutes, atStart);
+    for (int minute = 1; minute <= minutes; ++minute) {
+        game.PlayMinute(minute);
+        if (!game.Sound()) {
+            return EXIT_FAILURE;
+        }
+        if (minute == kWarmUpMinutes) {
+            afterWarmUp = ResidentKb();
+            std::printf("long game: after %d minutes of warm-up %ld kB\n", minute, afterWarmUp);
+        } else if (minute % kReportEveryMinutes == 0) {
+            std::printf("long game: after %d minutes %ld kB\n", minute, ResidentKb());
+        }
+        std::fflush(stdout);
+    }
+    const long atEnd = ResidentKb();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("long game: %d drags, %d fruit switches, %d saves and opens, %d exports, %zu messages in %.1f s\n",
+                game.Drags(), game.Switches(), game.SavesAndOpens(), game.Exports(), game.Messages(), seconds);
+    std::printf("long game: resident memory at start %ld kB, after warm-up %ld kB, at end %ld kB: %+ld kB since the "
+                "warm-up (flat means at most %ld kB)\n",
+                atStart, afterWarmUp, atEnd, atEnd - afterWarmUp, kFlatGrowthKb);
+    const bool flat = minutes <= kWarmUpMinutes || atEnd - afterWarmUp <= kFlatGrowthKb;
+    return flat && game.Messages() == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+}

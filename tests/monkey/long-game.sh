@@ -1,0 +1,11 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the long game in its own release build folder and plays it offscreen.
+#   ./tests/monkey/long-game.sh [MINUTES]     (default 60; BUILD sets the folder, default build-long-game)
+set -eu
+here=$(cd "$(dirname "$0")/../.." && pwd)
+build=${BUILD:-build-long-game}
+cd "$here"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "${JOBS:-4}" --target monkey_long_game
+QT_QPA_PLATFORM=offscreen "./$build/tests/monkey/monkey_long_game" "$@"
