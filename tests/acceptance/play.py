@@ -33,6 +33,7 @@ BACKDROP_WIDTH = 592
 BACKDROP_HEIGHT = 673
 
 APPLE, PUMPKIN, LEMON = 3, 4, 1
+FRUIT_NAMES = {APPLE: "apple", PUMPKIN: "pumpkin", LEMON: "lemon"}
 FRUIT_COUNT = 10
 # The toolbar buttons by their command numbers.
 CM_CLOSE, CM_NEW, CM_SAVE, CM_PRINT, CM_UNDO, CM_REDO = 11, 12, 14, 15, 17, 18
@@ -67,6 +68,10 @@ SETTINGS_KEY = "Software\\Melvoria"
 REORDER_TOLERANCE = 0.01
 # A painted dialog shows at least this many colours; an unpainted one is one flat colour.
 MIN_WINDOW_COLOURS = 8
+# A failed comparison after opening looks for parts moved by up to this many pixels, and
+# calls it a move when nearly all part pixels match after it.
+MAX_DIAGNOSED_SHIFT = 2
+SHIFT_MATCH_SHARE = 0.95
 PDF_ASPECT_TOLERANCE = 0.03
 WHITE = (255, 255, 255)
 SCENE_RECORD_BYTES = 56
@@ -304,7 +309,8 @@ def switch_back_and_forth(game, shots):
     game.begin("switch fruits back and forth: each keeps its own parts")
     for fruit in (APPLE, LEMON, PUMPKIN, APPLE, PUMPKIN, LEMON, APPLE):
         game.click_button(fruit)
-        game.expect_same(f"switch-to-{fruit}", shots[fruit][1], f"fruit {fruit} does not show its own parts again")
+        name = FRUIT_NAMES[fruit]
+        game.expect_same(f"switch-to-{name}", shots[fruit][1], f"the {name} does not show its own parts again")
 
 
 def file_dialog(game, command, path, filter_downs=0):
@@ -312,6 +318,8 @@ def file_dialog(game, command, path, filter_downs=0):
     known = game.x.visible_windows()
     game.click_button(command)
     dialog = game.x.wait_new_window(known, "the file dialog")
+    # Keys typed before the dialog is up would go nowhere.
+    game.settle_window("file-dialog-" + os.path.basename(path), dialog, "file dialog")
     game.x.focus(dialog)
     if filter_downs:
         # From the name field one Tab reaches the file type list; Down picks the next type.
@@ -352,6 +360,31 @@ def wait_for_file(game, path, failure):
     game.x.poll(written, failure, xsession.WINDOW_TIMEOUT_S)
 
 
+def part_shift(empty, expected, seen, region):
+    """The (dx, dy) by which the parts in `seen` stand moved from where `expected` has them, or
+    None when no small move explains the difference."""
+    parts = pictures.changed_pixels(empty, expected, region)
+    for dy in range(-MAX_DIAGNOSED_SHIFT, MAX_DIAGNOSED_SHIFT + 1):
+        for dx in range(-MAX_DIAGNOSED_SHIFT, MAX_DIAGNOSED_SHIFT + 1):
+            inside = [(x, y) for x, y in parts if 0 <= x + dx < seen.width and 0 <= y + dy < seen.height]
+            matching = sum(1 for x, y in inside if seen.pixel(x + dx, y + dy) == expected.pixel(x, y))
+            if (dx, dy) != (0, 0) and inside and matching >= SHIFT_MATCH_SHARE * len(parts):
+                return dx, dy
+    return None
+
+
+def expect_as_saved(game, name, fruit_shots, what):
+    """The stage is pixel for pixel as it was saved; a failure says whether the parts moved."""
+    empty, expected = fruit_shots
+    try:
+        game.expect_same(name, expected, f"{what} is not as it was saved")
+    except StepFailed as error:
+        shift = part_shift(empty, expected, game.x.shot(name), game.stage)
+        if shift is None:
+            raise
+        raise StepFailed(f"{error}: the parts came back moved by {shift[0]},{shift[1]} pixels") from None
+
+
 def save_new_open(game, shots, work):
     game.begin("save the three dressed fruits as a scene file")
     scene = os.path.join(work, "dressed.mvs")
@@ -370,11 +403,11 @@ def save_new_open(game, shots, work):
 
     game.begin("open the scene file: the stage is as it was when saved")
     file_dialog(game, CM_OPEN, scene)
-    game.soft(game.expect_same, "apple-opened", shots[APPLE][1],
-              "the opened scene file does not show the apple as saved")
+    game.soft(expect_as_saved, game, "apple-opened", shots[APPLE], "right after opening, the apple")
     for fruit in (PUMPKIN, LEMON, APPLE):
         game.click_button(fruit)
-        game.soft(game.expect_same, f"opened-{fruit}", shots[fruit][1], f"fruit {fruit} is not as saved after opening")
+        name = FRUIT_NAMES[fruit]
+        game.soft(expect_as_saved, game, f"opened-{name}", shots[fruit], f"after opening, the {name}")
 
 
 def mean_difference(first, second, region):
@@ -443,7 +476,7 @@ def print_to_pdf(game, work):
     known = game.x.visible_windows()
     game.click_button(CM_PRINT)
     dialog = game.x.wait_new_window(known, "the print dialog")
-    game.x.shot("print-dialog")
+    game.settle_window("print-dialog", dialog, "print dialog")
     game.x.focus(dialog)
     # Alt+F jumps to the output file field of the PDF printer.
     game.x.key("alt+f")
