@@ -8,12 +8,16 @@
 #include <cstdio>
 
 void ReportFirstPaint() {
+    // Only the first paint is looked at; later paints return at once.
     static bool reported = false;
-    const QByteArray probe = qgetenv("PIPPA_FIRST_PAINT_PROBE");
-    if (reported || probe.isEmpty()) {
+    if (reported) {
         return;
     }
     reported = true;
+    const QByteArray probe = qgetenv("PIPPA_FIRST_PAINT_PROBE");
+    if (probe.isEmpty()) {
+        return;
+    }
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     std::printf("first-paint-ns %lld\n",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));

@@ -75,11 +75,13 @@ void TWindowComposer::Compose(TGame& game, const TRect& wanted) {
     part.Bits = scratch_.data();
     part.Width = width;
     part.Height = height;
-    // The buffer may reach past the background (it has one row more); there the whole
-    // composition draws the layers over what the buffer held, so the same is done here.
-    copyRows(buffer, area.Left, area.Top, part, 0, 0, width, height);
     const std::int32_t backgroundWidth = std::min(area.Right, background.Width) - area.Left;
     const std::int32_t backgroundHeight = std::min(area.Bottom, background.Height) - area.Top;
+    // The buffer may reach past the background (it has one row more); there the whole
+    // composition draws the layers over what the buffer held, so the same is done here.
+    if (backgroundWidth < width || backgroundHeight < height) {
+        copyRows(buffer, area.Left, area.Top, part, 0, 0, width, height);
+    }
     if (backgroundWidth > 0 && backgroundHeight > 0) {
         copyRows(background, area.Left, area.Top, part, 0, 0, backgroundWidth, backgroundHeight);
     }
