@@ -313,7 +313,7 @@ def switch_back_and_forth(game, shots):
         game.expect_same(f"switch-to-{name}", shots[fruit][1], f"the {name} does not show its own parts again")
 
 
-def file_dialog(game, command, path, filter_downs=0):
+def file_dialog(game, command, path, filter_downs=0, refocus=True):
     """Runs Save or Open through the toolkit's file dialog: a filter and a typed path."""
     known = game.x.visible_windows()
     game.click_button(command)
@@ -331,7 +331,8 @@ def file_dialog(game, command, path, filter_downs=0):
     game.x.type_text(path)
     game.x.key("Return")
     game.x.wait_window_gone(dialog, "the file dialog")
-    game.x.focus(game.wid)
+    if refocus:
+        game.x.focus(game.wid)
 
 
 def scene_counts(path):
@@ -408,6 +409,30 @@ def save_new_open(game, shots, work):
         game.click_button(fruit)
         name = FRUIT_NAMES[fruit]
         game.soft(expect_as_saved, game, f"opened-{name}", shots[fruit], f"after opening, the {name}")
+
+
+def open_damaged_file(game, shots, work):
+    game.begin("open a damaged scene file: an error shows and the fruits stay as they were")
+    whole = os.path.join(work, "dressed.mvs")
+    damaged = os.path.join(work, "damaged.mvs")
+    with open(whole, "rb") as source, open(damaged, "wb") as target:
+        content = source.read()
+        target.write(content[:len(content) // 2])
+    known = game.x.visible_windows()
+    file_dialog(game, CM_OPEN, damaged, refocus=False)
+    error = game.x.wait_new_window(known, "the error message", minimum=(1, 1))
+    name = game.x.window_name(error)
+    game.check(name.startswith("Error"), f"the message about the damaged file is titled {name!r}, not Error")
+    game.settle_window("damaged-file-message", error, "error message")
+    game.x.focus(error)
+    game.x.key("Return")
+    game.x.wait_window_gone(error, "the error message")
+    game.x.focus(game.wid)
+    game.check(game.x.game_exit_code(0) is None, "the damaged scene file ended the game")
+    game.expect_same("apple-after-damaged-file", shots[APPLE][1], "the damaged scene file changed the apple")
+    game.click_button(PUMPKIN)
+    game.expect_same("pumpkin-after-damaged-file", shots[PUMPKIN][1], "the damaged scene file changed the pumpkin")
+    game.click_button(APPLE)
 
 
 def mean_difference(first, second, region):
@@ -570,22 +595,37 @@ def about_and_help(game):
 
 
 def close_with_alt_f4(game, viewer):
-    game.begin("close the help viewer and the game with Alt+F4")
+    game.begin("close the help viewer with Alt+F4: the game plays on")
     # Alt+F4 is the window manager's key; without one it reaches no window at all.
     if not game.x.start_window_manager(game.wid):
         print("!! STEP SKIPPED: no window manager (openbox) is installed, so Alt+F4 cannot be tried; "
               "closing with the Close button instead", flush=True)
         game.x.run(["xdotool", "windowclose", str(viewer)], check=False)
         game.click_button(CM_CLOSE)
-    else:
-        game.x.activate(viewer)
-        game.x.key("alt+F4")
-        game.x.wait_window_gone(viewer, "the help viewer (after Alt+F4)")
-        game.x.activate(game.wid)
-        game.x.key("alt+F4")
+        expect_exit(game, "the Close button")
+        return
+    game.x.activate(viewer)
+    game.x.key("alt+F4")
+    game.x.wait_window_gone(viewer, "the help viewer (after Alt+F4)")
+    game.check(game.x.game_exit_code(0) is None, "closing the help viewer ended the game")
+    game.check(game.wid in game.x.visible_windows(), "closing the help viewer closed the game's window")
+
+    game.begin("close the game with Alt+F4 while the help viewer is open: the program ends")
+    game.x.activate(game.wid)
+    game.x.key("F1")
+    viewer = game.x.find_window("Pippavanta Help")
+    game.x.activate(game.wid)
+    game.x.key("alt+F4")
+    expect_exit(game, "Alt+F4 on the game's window")
+
+
+def expect_exit(game, how):
     code = game.x.game_exit_code(GAME_EXIT_TIMEOUT_S)
-    game.check(code is not None, "the game is still running after Alt+F4")
-    game.check(code == 0, f"the game ended with exit code {code}, not 0")
+    if code is None:
+        left = [game.x.window_name(wid) for wid in game.x.visible_windows()]
+        raise StepFailed(f"the game is still running {GAME_EXIT_TIMEOUT_S:.0f} s after {how}; "
+                         f"its windows still shown: {left or 'none'}")
+    game.check(code == 0, f"the game ended with exit code {code} after {how}, not 0")
 
 
 def main(argv):
@@ -609,6 +649,7 @@ def main(argv):
         dress_lemon(game, shots)
         switch_back_and_forth(game, shots)
         save_new_open(game, shots, work)
+        open_damaged_file(game, shots, work)
         export_bitmaps(game, shots, work)
         print_to_pdf(game, work)
         sounds_on_and_off(game, work)

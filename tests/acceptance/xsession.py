@@ -174,13 +174,15 @@ class XSession:
         out = self.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.game.pid)], check=False)
         return {int(word) for word in out.split()}
 
-    def wait_new_window(self, known, what, timeout=WINDOW_TIMEOUT_S):
-        """Waits for a dialog-sized visible window of the game that is not among `known`."""
+    def wait_new_window(self, known, what, timeout=WINDOW_TIMEOUT_S, minimum=None):
+        """Waits for a visible window of the game that is not among `known` and at least of the
+        size `minimum` (width, height), a dialog's size unless told."""
+        # A hint balloon is a window of the game too, but a small one.
+        least_width, least_height = minimum or (MIN_DIALOG_WIDTH, MIN_DIALOG_HEIGHT)
 
         def dialogs():
-            # A hint balloon is a window of the game too, but a small one.
             return [wid for wid in self.visible_windows() - known
-                    if self.geometry(wid)[2] >= MIN_DIALOG_WIDTH and self.geometry(wid)[3] >= MIN_DIALOG_HEIGHT]
+                    if self.geometry(wid)[2] >= least_width and self.geometry(wid)[3] >= least_height]
 
         return max(self.poll(dialogs, f"{what} did not appear", timeout))
 
