@@ -53,7 +53,9 @@ void THintsAndSounds::ShowLayerFeedback(const TLayer& layer, const TSettings& se
 
 void THintsAndSounds::ShowHintBalloon(const std::string& text) {
     if (!balloon_) {
-        balloon_ = std::make_unique<QLabel>(owner_, Qt::ToolTip);
+        // The pointer passes through the balloon, so moves below the pointer still reach the
+        // window under it.
+        balloon_ = std::make_unique<QLabel>(owner_, Qt::ToolTip | Qt::WindowTransparentForInput);
         balloon_->setWordWrap(true);
         balloon_->setFrameShape(QFrame::Box);
         balloon_->setLineWidth(kBalloonFrame);
