@@ -5,12 +5,16 @@
 // memory at start, after a warm-up and at the end, and fails when the memory grew by more
 // than kFlatGrowthKb after the warm-up.
 //   QT_QPA_PLATFORM=offscreen monkey_long_game [MINUTES]
+#include "app/FileCommands.h"
 #include "app/GameApplication.h"
+#include "app/UndoRedoButtons.h"
 #include "tests/monkey/GameSession.h"
 #include "tests/monkey/LayerInvariants.h"
 #include "tests/monkey/ModalAnswerer.h"
 
 #include <QFile>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdint>
@@ -41,6 +45,10 @@ constexpr int kSwitchesPerMinute = 10;
 // Every how many drags one moves a placed part instead, and one takes a part off the stage.
 constexpr int kMovePlacedEvery = 4;
 constexpr int kDropOffEvery = 9;
+// A fruit that has this many parts loses one with the next drag: a child's fruit is full
+// long before the hour is over, and a fixed amount of parts keeps the memory the scenes and
+// their histories need the same, so what grows beyond it is a leak.
+constexpr std::int32_t kMostParts = 12;
 // Every how many minutes the scenes are saved and opened again, the pictures exported and
 // one fruit started anew.
 constexpr int kSaveOpenEveryMinutes = 2;
@@ -50,6 +58,10 @@ constexpr int kReportEveryMinutes = 10;
 constexpr std::uint64_t kSeed = 3600;
 constexpr int kPictureFilter = 1;
 constexpr int kFruitFilter = 2;
+
+// The bytes the allocator has handed out and not got back: unlike the resident size, this
+// does not move with fragmentation or with pages the allocator keeps for later.
+long HeapInUseKb() { return static_cast<long>(mallinfo2().uordblks / 1024); }
 
 long ResidentKb() {
     std::ifstream status("/proc/self/status");
@@ -64,11 +76,13 @@ long ResidentKb() {
 
 class TLongGame {
 public:
-    TLongGame() : answerer_(session_.FilesFolder(), kSeed), random_(kSeed) {}
+    // Without files, the saves, opens and exports (and so the file dialogs) are left out,
+    // which tells the game's own memory from the dialogs'.
+    explicit TLongGame(bool withFiles) : answerer_(session_.FilesFolder(), kSeed), random_(kSeed), withFiles_(withFiles) {}
 
     void PlayMinute(int minute) {
         for (int drag = 1; drag <= kDragsPerMinute; ++drag) {
-            if (drag % kDropOffEvery == 0) {
+            if (drag % kDropOffEvery == 0 || session_.Game().Scene.ActiveScene->LayerCount() >= kMostParts) {
                 DragPlacedPart(OffStagePoint());
             } else if (drag % kMovePlacedEvery == 0) {
                 DragPlacedPart(StagePoint());
@@ -88,22 +102,38 @@ public:
         for (int i = 0; i < kSwitchesPerMinute; ++i) {
             ClickFruit(Uniform(1, kFruitCount));
         }
+        if (!withFiles_) {
+            QApplication::processEvents();
+            return;
+        }
         if (minute % kSaveOpenEveryMinutes == 0) {
             const QString scene = session_.FilesFolder() + QStringLiteral("/scenes.mvs");
             // Written afresh each time, so no dialog asks about replacing it.
             QFile::remove(scene);
-            answerer_.Script({true, scene, 0});
-            session_.Key(Qt::Key_S, Qt::ControlModifier);
-            answerer_.Script({true, scene, 0});
-            session_.Key(Qt::Key_O, Qt::ControlModifier);
+            if (direct_) {
+                SaveAs(session_.Game(), scene.toStdString(), ftSceneFile);
+                LoadSceneFile(session_.Game(), scene.toStdString());
+                // What Open does after reading the file.
+                UpdateUndoRedoButtons(session_.Game());
+                session_.Form().MarkDirty(std::nullopt);
+            } else {
+                answerer_.Script({true, scene, 0});
+                session_.Key(Qt::Key_S, Qt::ControlModifier);
+                answerer_.Script({true, scene, 0});
+                session_.Key(Qt::Key_O, Qt::ControlModifier);
+            }
             ++savesAndOpens_;
         }
         if (minute % kExportEveryMinutes == 0) {
             for (const auto& [name, filter] : {std::pair{"/picture.bmp", kPictureFilter}, std::pair{"/fruit.bmp", kFruitFilter}}) {
                 const QString path = session_.FilesFolder() + QLatin1String(name);
                 QFile::remove(path);
-                answerer_.Script({true, path, filter});
-                session_.Key(Qt::Key_S, Qt::ControlModifier);
+                if (direct_) {
+                    SaveAs(session_.Game(), path.toStdString(), filter + 1);
+                } else {
+                    answerer_.Script({true, path, filter});
+                    session_.Key(Qt::Key_S, Qt::ControlModifier);
+                }
             }
             exports_ += 2;
         }
@@ -126,6 +156,13 @@ public:
     int SavesAndOpens() const { return savesAndOpens_; }
     int Exports() const { return exports_; }
     std::size_t Messages() { return session_.Messages().messages.size(); }
+    std::int32_t PartsPlaced() {
+        std::int32_t parts = 0;
+        for (std::int32_t fruit = 1; fruit <= kFruitCount; ++fruit) {
+            parts += session_.Game().Scene.Scene(fruit).LayerCount();
+        }
+        return parts;
+    }
 
 private:
     int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
@@ -216,6 +253,10 @@ private:
     int switches_ = 0;
     int savesAndOpens_ = 0;
     int exports_ = 0;
+    bool withFiles_ = true;
+    // PIPPA_LONG_GAME_DIRECT_FILES=1 writes and reads the files without the dialogs, which
+    // tells the game's file code from the dialogs.
+    bool direct_ = qEnvironmentVariableIntValue("PIPPA_LONG_GAME_DIRECT_FILES") != 0;
 };
 
 } // namespace
@@ -228,10 +269,12 @@ int main(int argc, char** argv) {
     TGameApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
-    TLongGame game;
+    // PIPPA_LONG_GAME_NO_FILES=1 plays without saving, opening or exporting.
+    TLongGame game(qEnvironmentVariableIntValue("PIPPA_LONG_GAME_NO_FILES") == 0);
     QApplication::processEvents();
     const long atStart = ResidentKb();
     long afterWarmUp = atStart;
+    long heapAfterWarmUp = HeapInUseKb();
     const auto start = std::chrono::steady_clock::now();
     std::printf("long game: %d minutes of play; resident memory at start %ld kB\n", minutes, atStart);
     for (int minute = 1; minute <= minutes; ++minute) {
@@ -241,19 +284,26 @@ int main(int argc, char** argv) {
         }
         if (minute == kWarmUpMinutes) {
             afterWarmUp = ResidentKb();
-            std::printf("long game: after %d minutes of warm-up %ld kB\n", minute, afterWarmUp);
+            heapAfterWarmUp = HeapInUseKb();
+            std::printf("long game: after %d minutes of warm-up %ld kB resident, %ld kB heap in use\n", minute,
+                        afterWarmUp, heapAfterWarmUp);
         } else if (minute % kReportEveryMinutes == 0) {
-            std::printf("long game: after %d minutes %ld kB\n", minute, ResidentKb());
+            std::printf("long game: after %d minutes %ld kB resident, %ld kB heap in use\n", minute, ResidentKb(),
+                        HeapInUseKb());
         }
         std::fflush(stdout);
     }
     const long atEnd = ResidentKb();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("long game: %d drags, %d fruit switches, %d saves and opens, %d exports, %zu messages in %.1f s\n",
-                game.Drags(), game.Switches(), game.SavesAndOpens(), game.Exports(), game.Messages(), seconds);
+    std::printf("long game: %d drags, %d fruit switches, %d saves and opens, %d exports, %zu messages in %.1f s; "
+                "%d parts on the ten fruits at the end\n",
+                game.Drags(), game.Switches(), game.SavesAndOpens(), game.Exports(), game.Messages(), seconds,
+                game.PartsPlaced());
     std::printf("long game: resident memory at start %ld kB, after warm-up %ld kB, at end %ld kB: %+ld kB since the "
                 "warm-up (flat means at most %ld kB)\n",
                 atStart, afterWarmUp, atEnd, atEnd - afterWarmUp, kFlatGrowthKb);
+    std::printf("long game: heap in use after warm-up %ld kB, at end %ld kB: %+ld kB\n", heapAfterWarmUp, HeapInUseKb(),
+                HeapInUseKb() - heapAfterWarmUp);
     const bool flat = minutes <= kWarmUpMinutes || atEnd - afterWarmUp <= kFlatGrowthKb;
     return flat && game.Messages() == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }
