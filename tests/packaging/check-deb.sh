@@ -10,9 +10,9 @@ CPACK=$1
 BUILD=$2
 SKIP=77
 
-for tool in dpkg-deb dpkg-shlibdeps dpkg; do
+for tool in dpkg-deb dpkg-shlibdeps dpkg file; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIPPED: $tool is not installed (Debian package dpkg-dev)"
+        echo "SKIPPED: $tool is not installed (Debian packages dpkg-dev and file)"
         exit $SKIP
     fi
 done
