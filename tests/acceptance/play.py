@@ -78,6 +78,8 @@ SCENE_RECORD_BYTES = 56
 SCENE_COUNT_BYTES = 4
 BMP_DATA_OFFSET = 64
 GAME_EXIT_TIMEOUT_S = 10.0
+# How long a file dialog gets to close on the first Return.
+COMPLETER_GRACE_S = 1.5
 
 
 def compute_scale(width, height):
@@ -313,6 +315,18 @@ def switch_back_and_forth(game, shots):
         game.expect_same(f"switch-to-{name}", shots[fruit][1], f"the {name} does not show its own parts again")
 
 
+def confirm_with_return(game, dialog, what):
+    """Presses Return in a dialog whose file name was just typed, and waits for it to close."""
+    game.x.key("Return")
+    try:
+        game.x.wait_window_gone(dialog, what, COMPLETER_GRACE_S)
+    except StepFailed:
+        # The name field's completion list may have taken the first Return for itself.
+        if dialog in game.x.visible_windows():
+            game.x.key("Return")
+        game.x.wait_window_gone(dialog, what)
+
+
 def file_dialog(game, command, path, filter_downs=0, refocus=True):
     """Runs Save or Open through the toolkit's file dialog: a filter and a typed path."""
     known = game.x.visible_windows()
@@ -329,8 +343,7 @@ def file_dialog(game, command, path, filter_downs=0, refocus=True):
         game.x.key("shift+Tab")
     game.x.key("ctrl+a")
     game.x.type_text(path)
-    game.x.key("Return")
-    game.x.wait_window_gone(dialog, "the file dialog")
+    confirm_with_return(game, dialog, "the file dialog")
     if refocus:
         game.x.focus(game.wid)
 
@@ -411,13 +424,18 @@ def save_new_open(game, shots, work):
         game.soft(expect_as_saved, game, f"opened-{name}", shots[fruit], f"after opening, the {name}")
 
 
-def open_damaged_file(game, shots, work):
+def open_damaged_file(game, work):
     game.begin("open a damaged scene file: an error shows and the fruits stay as they were")
     whole = os.path.join(work, "dressed.mvs")
     damaged = os.path.join(work, "damaged.mvs")
     with open(whole, "rb") as source, open(damaged, "wb") as target:
         content = source.read()
         target.write(content[:len(content) // 2])
+    apple = game.expect_stage("apple-before-damaged-file")
+    game.click_button(PUMPKIN)
+    pumpkin = game.expect_change("pumpkin-before-damaged-file", apple, "the pumpkin button did not switch the fruit")
+    game.click_button(APPLE)
+    game.expect_same("apple-before-damaged-file", apple, "the apple button did not switch back")
     known = game.x.visible_windows()
     file_dialog(game, CM_OPEN, damaged, refocus=False)
     error = game.x.wait_new_window(known, "the error message", minimum=(1, 1))
@@ -429,9 +447,9 @@ def open_damaged_file(game, shots, work):
     game.x.wait_window_gone(error, "the error message")
     game.x.focus(game.wid)
     game.check(game.x.game_exit_code(0) is None, "the damaged scene file ended the game")
-    game.expect_same("apple-after-damaged-file", shots[APPLE][1], "the damaged scene file changed the apple")
+    game.expect_same("apple-after-damaged-file", apple, "the damaged scene file changed the apple")
     game.click_button(PUMPKIN)
-    game.expect_same("pumpkin-after-damaged-file", shots[PUMPKIN][1], "the damaged scene file changed the pumpkin")
+    game.expect_same("pumpkin-after-damaged-file", pumpkin, "the damaged scene file changed the pumpkin")
     game.click_button(APPLE)
 
 
@@ -507,8 +525,7 @@ def print_to_pdf(game, work):
     game.x.key("alt+f")
     game.x.key("ctrl+a")
     game.x.type_text(pdf)
-    game.x.key("Return")
-    game.x.wait_window_gone(dialog, "the print dialog")
+    confirm_with_return(game, dialog, "the print dialog")
     wait_for_file(game, pdf, "no PDF was printed")
     info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout
     pages = re.search(r"^Pages:\s+(\d+)$", info, re.MULTILINE)
@@ -616,7 +633,12 @@ def close_with_alt_f4(game, viewer):
     viewer = game.x.find_window("Pippavanta Help")
     game.x.activate(game.wid)
     game.x.key("alt+F4")
-    expect_exit(game, "Alt+F4 on the game's window")
+    game.soft(expect_exit, game, "Alt+F4 on the game's window")
+    if game.x.game_exit_code(0) is None and viewer in game.x.visible_windows():
+        game.begin("the game's window is gone but the help viewer is left: close it with Alt+F4 too")
+        game.x.activate(viewer)
+        game.x.key("alt+F4")
+        expect_exit(game, "Alt+F4 on the help viewer left behind")
 
 
 def expect_exit(game, how):
@@ -649,7 +671,7 @@ def main(argv):
         dress_lemon(game, shots)
         switch_back_and_forth(game, shots)
         save_new_open(game, shots, work)
-        open_damaged_file(game, shots, work)
+        open_damaged_file(game, work)
         export_bitmaps(game, shots, work)
         print_to_pdf(game, work)
         sounds_on_and_off(game, work)
@@ -666,6 +688,10 @@ def main(argv):
         print(f"FAILED at step \"{game.step}\": {error}")
         if not isinstance(error, StepFailed):
             traceback.print_exc()
+        if session.game is not None and session.game.poll() is not None:
+            print(f"the game had ended with exit code {session.game.returncode}; its output:")
+            with open(os.path.join(work, "game.log"), encoding="utf-8", errors="replace") as log:
+                print(log.read()[-4000:])
         session.stop()
         session.keep_shots_as_png()
         print(f"screenshots and the game's output are in {work}")

@@ -135,8 +135,13 @@ class XSession:
         env = self.x_env(HOME=home, XDG_CONFIG_HOME=config, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb",
                          # No sound server is reachable: the game stays silent, as it must then.
                          PULSE_SERVER="unix:" + os.path.join(runtime, "no-sound-server"))
-        env.pop("WAYLAND_DISPLAY", None)
-        env.pop("SESSION_MANAGER", None)
+        # No printer of the machine may be offered: the only one left is the PDF file printer.
+        env["CUPS_SERVER"] = os.path.join(runtime, "no-print-server")
+        # The screen size alone must decide the game's scale, and the toolkit's own dialogs are wanted.
+        for name in ("WAYLAND_DISPLAY", "SESSION_MANAGER", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+                     "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI", "QT_QPA_PLATFORMTHEME",
+                     "QT_STYLE_OVERRIDE"):
+            env.pop(name, None)
         self.game_log = open(os.path.join(self.work, "game.log"), "w")
         self.game = subprocess.Popen([program, *arguments], env=env, cwd=self.work, stdout=self.game_log,
                                      stderr=subprocess.STDOUT)
