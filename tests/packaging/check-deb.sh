@@ -57,10 +57,12 @@ dpkg-deb -c "$DEB" >"$WORK/contents.txt" || fail "dpkg-deb cannot list the packa
 # The path column of the listing; a link's target follows its name.
 awk '{ print $6 }' "$WORK/contents.txt" | grep -v '^\./usr/' | grep -v '^\./$' >"$WORK/outside.txt"
 [ ! -s "$WORK/outside.txt" ] || fail "files outside /usr: $(tr '\n' ' ' <"$WORK/outside.txt")"
-grep -q '\./usr/bin/pippavanta -> \.\./lib/pippavanta/pippavanta$' "$WORK/contents.txt" ||
+grep -q '\./usr/bin/pippavanta -> \.\./libexec/pippavanta/pippavanta$' "$WORK/contents.txt" ||
     fail "/usr/bin/pippavanta is not a link to the program"
-for file in usr/lib/pippavanta/pippavanta usr/lib/pippavanta/libpippa_helpviewer.so usr/share/pippavanta/fruits.chm \
-    usr/share/applications/org.example.Pippavanta.desktop usr/share/doc/pippavanta/copyright; do
+for file in usr/libexec/pippavanta/pippavanta usr/libexec/pippavanta/libpippa_helpviewer.so \
+    usr/share/pippavanta/fruits.chm \
+    usr/share/applications/org.example.Pippavanta.desktop usr/share/doc/pippavanta/copyright \
+    usr/share/doc/pippavanta/changelog.gz; do
     grep -q " \./$file\( \|$\)" "$WORK/contents.txt" || fail "the package lacks /$file"
 done
 

@@ -41,16 +41,18 @@ DESKTOP=$SHARE/applications/$APP_ID.desktop
 METAINFO=$SHARE/metainfo/$APP_ID.metainfo.xml
 MIME=$SHARE/mime/packages/pippavanta.xml
 
-for file in bin/pippavanta lib/pippavanta/pippavanta lib/pippavanta/libpippa_helpviewer.so \
+for file in bin/pippavanta libexec/pippavanta/pippavanta libexec/pippavanta/libpippa_helpviewer.so \
     share/pippavanta/fruits.chm share/applications/$APP_ID.desktop share/metainfo/$APP_ID.metainfo.xml \
-    share/mime/packages/pippavanta.xml share/man/man6/pippavanta.6.gz share/doc/pippavanta/copyright \
+    share/mime/packages/pippavanta.xml share/man/man6/pippavanta.6.gz \
+    share/doc/pippavanta/copyright share/doc/pippavanta/changelog.gz \
     share/icons/hicolor/scalable/apps/pippavanta.svg share/icons/hicolor/scalable/mimetypes/$SCENE_ICON.svg; do
     [ -e "$USR/$file" ] || fail "/usr/$file is not installed"
 done
 
 # A PNG's width and height: the two big-endian words after its signature and header length.
 png_size() {
-    od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", (($1 * 256 + $2) * 256 + $3) * 256 + $4, (($5 * 256 + $6) * 256 + $7) * 256 + $8 }'
+    od -An -tu1 -j16 -N8 "$1" |
+        awk '{ printf "%dx%d", (($1 * 256 + $2) * 256 + $3) * 256 + $4, (($5 * 256 + $6) * 256 + $7) * 256 + $8 }'
 }
 for size in 48 128 256; do
     for icon in apps/pippavanta mimetypes/$SCENE_ICON; do
@@ -71,7 +73,8 @@ case "$(entry Exec)" in
     "pippavanta %f" | "pippavanta %F") ;;
     *) fail "the desktop entry runs '$(entry Exec)', not the program with the opened file" ;;
 esac
-[ -f "$SHARE/icons/hicolor/48x48/apps/$(entry Icon).png" ] || fail "the desktop entry's icon '$(entry Icon)' is not installed"
+[ -f "$SHARE/icons/hicolor/48x48/apps/$(entry Icon).png" ] ||
+    fail "the desktop entry's icon '$(entry Icon)' is not installed"
 case "$(entry MimeType)" in
     *"$SCENE_TYPE;"*) ;;
     *) fail "the desktop entry does not open $SCENE_TYPE" ;;
@@ -114,8 +117,9 @@ fi
 grep -q "^Usage: pippavanta" "$WORK/usage.txt" || fail "the installed pippavanta --help prints no usage"
 real=$(readlink -f "$USR/bin/pippavanta")
 folder=$(dirname "$real")
-[ "$folder" = "$(readlink -f "$USR/lib/pippavanta")" ] || fail "bin/pippavanta leads to $real"
-[ -r "$folder/fruits.chm" ] && [ -s "$(readlink -f "$folder/fruits.chm")" ] || fail "no readable help file beside the program"
+[ "$folder" = "$(readlink -f "$USR/libexec/pippavanta")" ] || fail "bin/pippavanta leads to $real"
+[ -r "$folder/fruits.chm" ] && [ -s "$(readlink -f "$folder/fruits.chm")" ] ||
+    fail "no readable help file beside the program"
 [ -f "$folder/libpippa_helpviewer.so" ] || fail "no help viewer beside the program"
 
 # The manual page names every option the program's usage text lists, and formats cleanly.
