@@ -85,7 +85,7 @@ bare_start=$(median <"$WORK/bare-start")
 # The game drags a copy of the first palette item.
 set -- $(tr -d '\r' <"$LAYOUT/ZZQ.txt" | awk -F, '$0 !~ /^\/\// && NF >= 4 { print $1 + 12, $2 + 12; exit }')
 : >"$WORK/game-move"; : >"$WORK/bare-move"
-for _ in 1 2 3; do
+for _ in 1 2 3 4 5; do
     drag_cpu_ms "$GAME" "$1" "$2" >>"$WORK/game-move"
     drag_cpu_ms "$BARE" 300 300 >>"$WORK/bare-move"
 done
@@ -94,7 +94,7 @@ bare_move=$(median <"$WORK/bare-move")
 
 echo "first paint after process start (median of $RUNS, ms): game $game_start, bare window $bare_start," \
     "ratio $(awk -v a="$game_start" -v b="$bare_start" 'BEGIN { printf "%.2f", a / b }')"
-echo "CPU per drag move (median of 3 runs of $MOVES moves, ms): game $game_move, bare window $bare_move," \
+echo "CPU per drag move (median of 5 runs of $MOVES moves, ms): game $game_move, bare window $bare_move," \
     "ratio $(awk -v a="$game_move" -v b="$bare_move" 'BEGIN { printf "%.2f", a / b }')"
 if [ -n "$SWITCH" ]; then
     QT_QPA_PLATFORM=offscreen "$SWITCH" --benchmark_format=console 2>/dev/null | grep -E 'median' |
