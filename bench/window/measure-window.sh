@@ -3,7 +3,7 @@
 # Measures the game's window side by side with the bare window under Xvfb (1024x768):
 #   - time from process start to the first painted frame, median of 10 runs each;
 #   - CPU time of the whole process (all threads) per pointer move while dragging across
-#     the stage (the game drags a part; the bare window its square);
+#     the stage (the game drags a part; the bare window its square), median of 5 runs each;
 #   - the time of a fruit switch (the offscreen benchmark), when its program is given.
 # Usage: measure-window.sh GAME BARE_WINDOW [FRUIT_SWITCH_BENCH]
 set -eu
