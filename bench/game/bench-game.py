@@ -236,6 +236,7 @@ class Program:
         self.move_ms = []
         self.move_ms_scheduler = []
         self.drag_seen = []
+        self.idle_ms_per_s = []
 
 
 class Session:
@@ -370,7 +371,10 @@ def measure_drag(session, program, moves):
     process, _, start = session.start(program, probe=False)
     try:
         _, (left, top, width, height) = session.wait_first_paint(process, start)
+        # The quiet second before the press also tells what the program spends doing nothing.
+        idle_before = cpu_ns_scheduler(process.pid)
         time.sleep(SETTLE_BEFORE_PRESS_S)
+        idle_ms_per_s = (cpu_ns_scheduler(process.pid) - idle_before) / 1e6 / SETTLE_BEFORE_PRESS_S
         press_x, press_y = program.press_point
         path = drag_path(left, top, moves)
         end_x, end_y = path[-1]
@@ -397,6 +401,7 @@ def measure_drag(session, program, moves):
     program.move_ms.append((cpu_after - cpu_before) * 1000 / moves)
     program.move_ms_scheduler.append((ns_after - ns_before) / 1e6 / moves)
     program.drag_seen.append(zlib.crc32(before_press) != zlib.crc32(after_moves))
+    program.idle_ms_per_s.append(idle_ms_per_s)
 
 
 def fruit_switch_ms(switch_program):
@@ -503,6 +508,7 @@ def report(programs, moves, switch_ms, machine, notes):
     row(f"CPU per drag move (ms, {moves} moves, median {drags})", move, "{:.3f}")
     row("  range (ms)", [f"{min(p.move_ms):.2f}-{max(p.move_ms):.2f}" for p in programs], "{}")
     row("  from scheduler ns, all threads (ms)", move_fine, "{:.3f}")
+    row("idle CPU before the press (ms per s)", [median(p.idle_ms_per_s) for p in programs], "{:.2f}")
     row("  drag visible at the end point", [f"{sum(p.drag_seen)}/{len(p.drag_seen)}" for p in programs], "{}")
     if switch_ms is not None:
         row("fruit switch, offscreen benchmark (ms)", [switch_ms, None, None], "{:.1f}")
@@ -543,13 +549,14 @@ def main():
     parser.add_argument("--out", default=os.path.join(source, "out", "bench-game.txt"))
     parser.add_argument("--runs", type=int, default=10, help="start-up runs per program")
     parser.add_argument("--drags", type=int, default=5, help="drag runs per program")
-    parser.add_argument("--moves", type=int, default=400, help="pointer moves per drag run")
+    parser.add_argument("--moves", type=int, default=600, help="pointer moves per drag run")
     arguments = parser.parse_args()
 
     for tool in ("Xvfb", "xdotool"):
         if shutil.which(tool) is None:
             sys.exit(f"{tool} is missing (make deps installs it)")
-    notes = []
+    # Other work on the machine slows all three programs; the load shows how quiet the run was.
+    notes = [f"load average at the start (1, 5, 15 min): {', '.join(f'{load:.1f}' for load in os.getloadavg())}"]
     installed = ensure_peer()
     if installed:
         notes.append(installed)
