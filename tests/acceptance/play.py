@@ -48,6 +48,9 @@ EYE = (623, 55)
 SMILE = (647, 392)
 TOP_HAT = (774, 90)
 RED_NOSE = (623, 249)
+# Parts whose names take more than one word: the walking stick and the pocket.
+WALKING_STICK = (772, 203)
+POCKET = (812, 545)
 # Drop points on the stage, in design pixels. The smile lands over the lower half of the eye.
 EYE_DROP = (330, 330)
 SMILE_DROP = (335, 328)
@@ -66,6 +69,11 @@ SETTINGS_KEY = "Software\\Melvoria"
 # A reordering may leave a handful of pixels as they were where a part's own colour happens
 # to equal what lies beneath it; more than this share means the wrong part is in front.
 REORDER_TOLERANCE = 0.01
+# A hint balloon: its frame width, how far its text may end short of the frame (the text's
+# own side bearing), and what counts as a dark text pixel (the sum of its three samples).
+BALLOON_FRAME = 1
+BALLOON_SLACK = 6
+DARK_INK_SUM = 300
 # A painted dialog shows at least this many colours; an unpainted one is one flat colour.
 MIN_WINDOW_COLOURS = 8
 # A failed comparison after opening looks for parts moved by up to this many pixels, and
@@ -650,6 +658,47 @@ def expect_exit(game, how):
     game.check(code == 0, f"the game ended with exit code {code} after {how}, not 0")
 
 
+def balloon_ink_right(picture, region):
+    """The rightmost column, counted from the region's left, that holds dark text pixels inside
+    the balloon's one-pixel frame; -1 when there are none."""
+    left, top, width, height = region
+    rightmost = -1
+    for y in range(top + BALLOON_FRAME, top + height - BALLOON_FRAME):
+        for x in range(left + BALLOON_FRAME, left + width - BALLOON_FRAME):
+            if sum(picture.pixel(x, y)) < DARK_INK_SUM:
+                rightmost = max(rightmost, x - left)
+    return rightmost
+
+
+def check_balloon(game, what, point):
+    known = game.x.visible_windows()
+    game.x.glide(*game.to_screen(point))
+    balloon = game.x.wait_new_window(known, f"the hint balloon of the {what}", xsession.SCREEN_TIMEOUT_S, (1, 1))
+    left, top, width, height = game.x.geometry(balloon)
+    # The balloon stands at a fixed place below the pointer, even where that is partly off the
+    # screen; only its visible part is looked at.
+    shot = game.settle_window(f"hint-{what.replace(' ', '-')}", balloon, f"{what} hint balloon")
+    visible = (max(left, 0), max(top, 0), min(left + width, game.x.width) - max(left, 0),
+               min(top + height, game.x.height) - max(top, 0))
+    # The balloon is made as wide as its text on one line, so the text must reach its right side.
+    ink = balloon_ink_right(shot, visible)
+    game.soft(game.check, ink >= visible[2] - BALLOON_FRAME - BALLOON_SLACK,
+              f"the hint balloon of the {what} ({width}x{height}) shows its text only up to column {ink}: "
+              "the rest of the text is cut off")
+    game.rest()
+    game.soft(game.x.wait_window_gone, balloon, f"the hint balloon of the {what}", xsession.SCREEN_TIMEOUT_S)
+
+
+def hint_balloons(game):
+    game.begin("rest the pointer on buttons and parts: each shows its whole name in a balloon")
+    save_left, save_top = game.buttons[CM_SAVE]
+    lemon_left, lemon_top = game.buttons[LEMON]
+    for what, point in (("lemon button", (lemon_left + FRUIT_BUTTON_MIDDLE, lemon_top + FRUIT_BUTTON_MIDDLE)),
+                        ("Save button", (save_left + TOOL_BUTTON_MIDDLE, save_top + TOOL_BUTTON_MIDDLE)),
+                        ("walking stick", WALKING_STICK), ("pocket", POCKET)):
+        check_balloon(game, what, point)
+
+
 def main(argv):
     program, layout_dir, work = argv[1], argv[2], os.path.abspath(argv[3])
     screen = (int(argv[4]), int(argv[5]))
@@ -670,6 +719,7 @@ def main(argv):
         dress_pumpkin(game, shots)
         dress_lemon(game, shots)
         switch_back_and_forth(game, shots)
+        hint_balloons(game)
         save_new_open(game, shots, work)
         open_damaged_file(game, work)
         export_bitmaps(game, shots, work)
