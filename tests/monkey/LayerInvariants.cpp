@@ -37,7 +37,9 @@ std::string ListHolding(const std::vector<TNamedList>& lists, const TLayer* laye
     return {};
 }
 
-bool ShownAvailable(const TLayer& button) { return (button.Flags & lfDisabled) == 0; }
+bool ShownAvailable(const TLayer& button) {
+    return (button.Flags & lfDisabled) == 0;
+}
 
 } // namespace
 

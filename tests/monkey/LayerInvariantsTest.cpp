@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The checks the monkey relies on find the faults they are meant to find.
-#include "tests/monkey/GameSession.h"
 #include "tests/monkey/LayerInvariants.h"
+#include "tests/monkey/GameSession.h"
 
 #include <gtest/gtest.h>
 
@@ -31,15 +31,32 @@ TEST(LayerInvariants, ListLinkChecksFindEachBrokenLink) {
         const char* mentioned;
     };
     const Case cases[] = {
-        {"front has a Prev", [&](ThreeLayers& t) { t.a->Prev = &stranger; return [&t] { t.a->Prev = nullptr; }; },
+        {"front has a Prev",
+         [&](ThreeLayers& t) {
+             t.a->Prev = &stranger;
+             return [&t] { t.a->Prev = nullptr; };
+         },
          "Front.Prev"},
-        {"back has a Next", [&](ThreeLayers& t) { t.c->Next = &stranger; return [&t] { t.c->Next = nullptr; }; },
+        {"back has a Next",
+         [&](ThreeLayers& t) {
+             t.c->Next = &stranger;
+             return [&t] { t.c->Next = nullptr; };
+         },
          "Back.Next"},
         {"a Next whose Prev is another layer",
-         [](ThreeLayers& t) { t.b->Prev = t.c; return [&t] { t.b->Prev = t.a; }; }, "is not its Next's Prev"},
-        {"Back is not the end of the walk", [](ThreeLayers& t) { t.list.Back = t.b; return [&t] { t.list.Back = t.c; }; },
+         [](ThreeLayers& t) {
+             t.b->Prev = t.c;
+             return [&t] { t.b->Prev = t.a; };
+         },
+         "is not its Next's Prev"},
+        {"Back is not the end of the walk",
+         [](ThreeLayers& t) {
+             t.list.Back = t.b;
+             return [&t] { t.list.Back = t.c; };
+         },
          "Back.Next"},
-        {"Back without Front", [](ThreeLayers& t) {
+        {"Back without Front",
+         [](ThreeLayers& t) {
              TLayer* front = t.list.Front;
              t.list.Front = nullptr;
              return [&t, front] { t.list.Front = front; };

@@ -2,8 +2,8 @@
 // An hour of play, scripted: drags from the palette and about the stage, parts dropped off
 // the stage, undo and redo, fruit switches, New, saves and opens of scene files and both
 // picture exports, all through the window's own events and dialogs. It prints the resident
-// memory at start, after a warm-up and at the end, and fails when the memory grew by more
-// than kFlatGrowthKb after the warm-up.
+// memory at start, after a warm-up and at the end, and fails when the memory without the
+// toolkit's pixmap cache grew by more than kFlatGrowthKb after the warm-up.
 //   QT_QPA_PLATFORM=offscreen monkey_long_game [MINUTES]
 #include "app/FileCommands.h"
 #include "app/GameApplication.h"
@@ -13,6 +13,7 @@
 #include "tests/monkey/ModalAnswerer.h"
 
 #include <QFile>
+#include <QPixmapCache>
 
 #include <malloc.h>
 
@@ -61,7 +62,9 @@ constexpr int kFruitFilter = 2;
 
 // The bytes the allocator has handed out and not got back: unlike the resident size, this
 // does not move with fragmentation or with pages the allocator keeps for later.
-long HeapInUseKb() { return static_cast<long>(mallinfo2().uordblks / 1024); }
+long HeapInUseKb() {
+    return static_cast<long>(mallinfo2().uordblks / 1024);
+}
 
 long ResidentKb() {
     std::ifstream status("/proc/self/status");
@@ -74,11 +77,40 @@ long ResidentKb() {
     return -1;
 }
 
+// The resident size and the heap as the game left them, then once more without the
+// toolkit's pixmap cache and with the allocator's free pages given back. The cache is
+// bounded (by its own limit, 10 MB unless set) and fills with every file dialog's icons; what
+// grows beyond it is the game's.
+struct TMemoryReading {
+    long Resident = 0;
+    long Heap = 0;
+    long ResidentTrimmed = 0;
+    long HeapTrimmed = 0;
+
+    std::string Describe() const {
+        return std::to_string(Resident) + " kB resident, " + std::to_string(Heap) + " kB heap in use; without the " +
+               "pixmap cache " + std::to_string(ResidentTrimmed) + " kB resident, " + std::to_string(HeapTrimmed) +
+               " kB heap in use";
+    }
+};
+
+TMemoryReading ReadMemory() {
+    TMemoryReading reading;
+    reading.Resident = ResidentKb();
+    reading.Heap = HeapInUseKb();
+    QPixmapCache::clear();
+    malloc_trim(0);
+    reading.ResidentTrimmed = ResidentKb();
+    reading.HeapTrimmed = HeapInUseKb();
+    return reading;
+}
+
 class TLongGame {
 public:
     // Without files, the saves, opens and exports (and so the file dialogs) are left out,
     // which tells the game's own memory from the dialogs'.
-    explicit TLongGame(bool withFiles) : answerer_(session_.FilesFolder(), kSeed), random_(kSeed), withFiles_(withFiles) {}
+    explicit TLongGame(bool withFiles)
+        : answerer_(session_.FilesFolder(), kSeed), random_(kSeed), withFiles_(withFiles) {}
 
     void PlayMinute(int minute) {
         for (int drag = 1; drag <= kDragsPerMinute; ++drag) {
@@ -125,7 +157,8 @@ public:
             ++savesAndOpens_;
         }
         if (minute % kExportEveryMinutes == 0) {
-            for (const auto& [name, filter] : {std::pair{"/picture.bmp", kPictureFilter}, std::pair{"/fruit.bmp", kFruitFilter}}) {
+            for (const auto& [name, filter] :
+                 {std::pair{"/picture.bmp", kPictureFilter}, std::pair{"/fruit.bmp", kFruitFilter}}) {
                 const QString path = session_.FilesFolder() + QLatin1String(name);
                 QFile::remove(path);
                 if (direct_) {
@@ -172,8 +205,8 @@ private:
         constexpr int kStep = 3;
         const QPoint centre(layer.Left + layer.Width / 2, layer.Top + layer.Height / 2);
         for (int reach = 0; reach <= std::max(layer.Width, layer.Height) / 2; reach += kStep) {
-            for (const QPoint offset : {QPoint(0, 0), QPoint(reach, 0), QPoint(-reach, 0), QPoint(0, reach),
-                                        QPoint(0, -reach)}) {
+            for (const QPoint offset :
+                 {QPoint(0, 0), QPoint(reach, 0), QPoint(-reach, 0), QPoint(0, reach), QPoint(0, -reach)}) {
                 const QPoint at = centre + offset;
                 if (session_.Form().Pointer().FindLayerAt(at.x(), at.y()) == &layer) {
                     return at;
@@ -272,38 +305,35 @@ int main(int argc, char** argv) {
     // PIPPA_LONG_GAME_NO_FILES=1 plays without saving, opening or exporting.
     TLongGame game(qEnvironmentVariableIntValue("PIPPA_LONG_GAME_NO_FILES") == 0);
     QApplication::processEvents();
-    const long atStart = ResidentKb();
-    long afterWarmUp = atStart;
-    long heapAfterWarmUp = HeapInUseKb();
+    const TMemoryReading atStart = ReadMemory();
+    TMemoryReading afterWarmUp = atStart;
     const auto start = std::chrono::steady_clock::now();
-    std::printf("long game: %d minutes of play; resident memory at start %ld kB\n", minutes, atStart);
+    std::printf("long game: %d minutes of play; at start %s\n", minutes, atStart.Describe().c_str());
     for (int minute = 1; minute <= minutes; ++minute) {
         game.PlayMinute(minute);
         if (!game.Sound()) {
             return EXIT_FAILURE;
         }
         if (minute == kWarmUpMinutes) {
-            afterWarmUp = ResidentKb();
-            heapAfterWarmUp = HeapInUseKb();
-            std::printf("long game: after %d minutes of warm-up %ld kB resident, %ld kB heap in use\n", minute,
-                        afterWarmUp, heapAfterWarmUp);
+            afterWarmUp = ReadMemory();
+            std::printf("long game: after %d minutes of warm-up %s\n", minute, afterWarmUp.Describe().c_str());
         } else if (minute % kReportEveryMinutes == 0) {
             std::printf("long game: after %d minutes %ld kB resident, %ld kB heap in use\n", minute, ResidentKb(),
                         HeapInUseKb());
         }
         std::fflush(stdout);
     }
-    const long atEnd = ResidentKb();
+    const TMemoryReading atEnd = ReadMemory();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("long game: %d drags, %d fruit switches, %d saves and opens, %d exports, %zu messages in %.1f s; "
                 "%d parts on the ten fruits at the end\n",
                 game.Drags(), game.Switches(), game.SavesAndOpens(), game.Exports(), game.Messages(), seconds,
                 game.PartsPlaced());
-    std::printf("long game: resident memory at start %ld kB, after warm-up %ld kB, at end %ld kB: %+ld kB since the "
-                "warm-up (flat means at most %ld kB)\n",
-                atStart, afterWarmUp, atEnd, atEnd - afterWarmUp, kFlatGrowthKb);
-    std::printf("long game: heap in use after warm-up %ld kB, at end %ld kB: %+ld kB\n", heapAfterWarmUp, HeapInUseKb(),
-                HeapInUseKb() - heapAfterWarmUp);
-    const bool flat = minutes <= kWarmUpMinutes || atEnd - afterWarmUp <= kFlatGrowthKb;
+    std::printf("long game: at end %s\n", atEnd.Describe().c_str());
+    const long growth = atEnd.ResidentTrimmed - afterWarmUp.ResidentTrimmed;
+    std::printf("long game: resident memory at start %ld kB, at end %ld kB (%+ld kB since the warm-up; %+ld kB "
+                "without the pixmap cache, flat means at most %+ld kB)\n",
+                atStart.Resident, atEnd.Resident, atEnd.Resident - afterWarmUp.Resident, growth, kFlatGrowthKb);
+    const bool flat = minutes <= kWarmUpMinutes || growth <= kFlatGrowthKb;
     return flat && game.Messages() == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -24,14 +24,14 @@ constexpr std::array kSaveNames = {"scene-a", "scene-b.mvs", "scene-c", "picture
 // Files Open may be pointed at besides whatever was saved: one that is not there.
 constexpr const char* kMissingName = "missing.mvs";
 
-template <typename Items>
-auto& PickFrom(Items& items, std::mt19937_64& random) {
+template <typename Items> auto& PickFrom(Items& items, std::mt19937_64& random) {
     return items[std::uniform_int_distribution<std::size_t>(0, items.size() - 1)(random)];
 }
 
 } // namespace
 
-TModalAnswerer::TModalAnswerer(QString filesFolder, std::uint64_t seed) : folder_(std::move(filesFolder)), random_(seed) {
+TModalAnswerer::TModalAnswerer(QString filesFolder, std::uint64_t seed)
+    : folder_(std::move(filesFolder)), random_(seed) {
     poll_.setInterval(kPollMs);
     connect(&poll_, &QTimer::timeout, this, &TModalAnswerer::Poll);
     poll_.start();
@@ -90,8 +90,8 @@ void TModalAnswerer::AnswerFileDialog(QFileDialog& dialog) {
     } else {
         answer.Accept = Chance(saving ? AcceptSaveOdds : AcceptOpenOdds);
         answer.Path = saving ? RandomSaveName() : RandomOpenName();
-        answer.FilterIndex = std::uniform_int_distribution<int>(0, static_cast<int>(dialog.nameFilters().size()) - 1)(
-            random_);
+        answer.FilterIndex =
+            std::uniform_int_distribution<int>(0, static_cast<int>(dialog.nameFilters().size()) - 1)(random_);
     }
     const std::string kind = saving ? "save" : "open";
     if (!answer.Accept) {
@@ -150,7 +150,9 @@ void TModalAnswerer::AnswerOther(QWidget& modal) {
     }
 }
 
-QString TModalAnswerer::RandomSaveName() { return folder_ + QLatin1Char('/') + PickFrom(kSaveNames, random_); }
+QString TModalAnswerer::RandomSaveName() {
+    return folder_ + QLatin1Char('/') + PickFrom(kSaveNames, random_);
+}
 
 QString TModalAnswerer::RandomOpenName() {
     QStringList paths = sceneFiles_;

@@ -18,8 +18,8 @@ struct TWeightedKind {
     int Weight;
 };
 constexpr TWeightedKind kActionWeights[] = {
-    {TMonkey::TActionKind::Press, 14}, {TMonkey::TActionKind::Move, 42}, {TMonkey::TActionKind::Release, 14},
-    {TMonkey::TActionKind::OtherButton, 2}, {TMonkey::TActionKind::Key, 6}, {TMonkey::TActionKind::Tick, 22},
+    {TMonkey::TActionKind::Press, 14},      {TMonkey::TActionKind::Move, 42}, {TMonkey::TActionKind::Release, 14},
+    {TMonkey::TActionKind::OtherButton, 2}, {TMonkey::TActionKind::Key, 6},   {TMonkey::TActionKind::Tick, 22},
 };
 
 // The keys pressed: the shortcuts most, with undo and redo the most of those, then keys
@@ -127,7 +127,9 @@ TMonkey::TMonkey(TGameSession& session, std::uint64_t seed) : session_(session),
     session_.Form().mainTimer.installEventFilter(this);
 }
 
-TMonkey::~TMonkey() { session_.Form().mainTimer.removeEventFilter(this); }
+TMonkey::~TMonkey() {
+    session_.Form().mainTimer.removeEventFilter(this);
+}
 
 bool TMonkey::eventFilter(QObject* watched, QEvent* event) {
     return watched == &session_.Form().mainTimer && event->type() == QEvent::Timer;
@@ -146,7 +148,8 @@ QPoint TMonkey::PointOnSomeLayer() {
         return last_;
     }
     const TLayer& layer = *layers[Uniform(0, static_cast<int>(layers.size()) - 1)];
-    return {layer.Left + Uniform(0, std::max(0, layer.Width - 1)), layer.Top + Uniform(0, std::max(0, layer.Height - 1))};
+    return {layer.Left + Uniform(0, std::max(0, layer.Width - 1)),
+            layer.Top + Uniform(0, std::max(0, layer.Height - 1))};
 }
 
 QPoint TMonkey::Target() {
@@ -230,8 +233,8 @@ void TMonkey::Perform(const TAction& action) {
         last_ = action.At;
         break;
     case TActionKind::OtherButton: {
-        const Qt::MouseButtons held = leftHeld_ ? Qt::MouseButtons(Qt::LeftButton | Qt::RightButton)
-                                                : Qt::MouseButtons(Qt::RightButton);
+        const Qt::MouseButtons held =
+            leftHeld_ ? Qt::MouseButtons(Qt::LeftButton | Qt::RightButton) : Qt::MouseButtons(Qt::RightButton);
         session_.Mouse(QEvent::MouseButtonPress, action.At, Qt::RightButton, held);
         session_.Mouse(QEvent::MouseButtonRelease, action.At, Qt::RightButton, held & ~Qt::RightButton);
         last_ = action.At;

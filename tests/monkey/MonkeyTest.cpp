@@ -3,9 +3,9 @@
 // after every event. PIPPA_MONKEY_STEPS sets the number of events (default 20000),
 // PIPPA_MONKEY_SEED the seed (default a fixed one); a failure names the seed and the step,
 // so the run can be replayed, and PIPPA_MONKEY_TRACE=1 prints every action on the way.
+#include "tests/monkey/Monkey.h"
 #include "tests/monkey/LayerInvariants.h"
 #include "tests/monkey/ModalAnswerer.h"
-#include "tests/monkey/Monkey.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +37,17 @@ std::uint64_t EnvironmentNumber(const char* name, std::uint64_t fallback) {
 // (a missing picture, an unknown or internal error) is a fault.
 bool ExpectedMessage(const std::string& text) {
     static const char* const kExpected[] = {
-        "Can't open the file", "Can't read the file",   "Can't create the file",        "Can't write to file",
-        "data error",          "buffer error",          "incorrect header check",       "incorrect data check",
-        "incorrect length check", "unknown compression method", "too many length or distance symbols",
+        "Can't open the file",
+        "Can't read the file",
+        "Can't create the file",
+        "Can't write to file",
+        "data error",
+        "buffer error",
+        "incorrect header check",
+        "incorrect data check",
+        "incorrect length check",
+        "unknown compression method",
+        "too many length or distance symbols",
     };
     static const std::string kInvalidData = "invalid ";
     return std::any_of(std::begin(kExpected), std::end(kExpected),
@@ -82,8 +90,7 @@ TEST(Monkey, RandomInputKeepsEveryLayerListSound) {
         }
         monkey.Perform(action);
         const std::string fault = CheckGameInvariants(game);
-        ASSERT_EQ(fault, "") << "seed " << seed << ", step " << step << " of " << steps
-                             << "; the last actions:\n"
+        ASSERT_EQ(fault, "") << "seed " << seed << ", step " << step << " of " << steps << "; the last actions:\n"
                              << monkey.RecentActions();
         if (game.Pictures.CurrentFruit != fruit) {
             fruit = game.Pictures.CurrentFruit;
