@@ -56,6 +56,12 @@ EYE_DROP = (330, 330)
 SMILE_DROP = (335, 328)
 HAT_DROP = (250, 300)
 NOSE_DROP = (330, 360)
+# A point on the title strip above the palette, and how far the window is dragged by it, in
+# screen pixels.
+TITLE_STRIP = (700, 12)
+WINDOW_MOVE = (-40, 20)
+# How far the hat is dragged on the pumpkin, in screen pixels.
+HAT_MOVE = (40, 25)
 # Empty sky, where no hint balloon or button hover look can show.
 REST = (450, 150)
 
@@ -69,6 +75,7 @@ SETTINGS_KEY = "Software\\Melvoria"
 # A reordering may leave a handful of pixels as they were where a part's own colour happens
 # to equal what lies beneath it; more than this share means the wrong part is in front.
 REORDER_TOLERANCE = 0.01
+MOVE_TOLERANCE = 0.01
 # A hint balloon: its frame width, how far its text may end short of the frame (the text's
 # own side bearing), and what counts as a dark text pixel (the sum of its three samples).
 BALLOON_FRAME = 1
@@ -239,6 +246,14 @@ def start(game, program):
     game.rest()
 
 
+def nearest_to_middle(part, candidates):
+    """Of the candidate pixels, the one nearest the middle of a part's pixels: a press there
+    lands well inside the part."""
+    middle_x = sum(x for x, _ in part) / len(part)
+    middle_y = sum(y for _, y in part) / len(part)
+    return min(candidates, key=lambda p: (p[0] - middle_x) ** 2 + (p[1] - middle_y) ** 2)
+
+
 def dress_apple(game, shots):
     game.begin("drag an eye and a smile onto the apple")
     empty = game.expect_stage("apple-empty")
@@ -254,10 +269,7 @@ def dress_apple(game, shots):
     visible = eye_pixels - smile_pixels
     game.check(hidden, "the smile does not cover the eye: the reorder cannot be seen")
     game.check(visible, "the smile hides the eye completely")
-    # The visible eye pixel nearest the eye's middle, well inside the part.
-    middle_x = sum(x for x, _ in eye_pixels) / len(eye_pixels)
-    middle_y = sum(y for _, y in eye_pixels) / len(eye_pixels)
-    grab_x, grab_y = min(visible, key=lambda p: (p[0] - middle_x) ** 2 + (p[1] - middle_y) ** 2)
+    grab_x, grab_y = nearest_to_middle(eye_pixels, visible)
     game.x.glide(grab_x, grab_y)
     game.x.press()
     game.x.release()
@@ -297,6 +309,25 @@ def dress_pumpkin(game, shots):
     # With nothing left to redo, the Redo button does nothing.
     game.click_button(CM_REDO)
     game.expect_same("pumpkin-redo-again", hat, "a Redo with nothing to redo changed the pumpkin")
+
+    game.begin("move the hat about on the pumpkin, then undo the move")
+    hat_pixels = pictures.changed_pixels(empty, hat, game.stage)
+    grab = nearest_to_middle(hat_pixels, hat_pixels)
+    game.x.glide(*grab)
+    game.x.press()
+    game.x.glide(grab[0] + HAT_MOVE[0], grab[1] + HAT_MOVE[1])
+    game.x.release()
+    game.rest()
+    moved = game.expect_change("pumpkin-hat-moved", hat, "dragging the hat on the pumpkin did not move it")
+    # Where the hat now stands it shows its own pixels; where it stood, the pumpkin shows again.
+    wrong = [(x, y) for x, y in hat_pixels if moved.pixel(x + HAT_MOVE[0], y + HAT_MOVE[1]) != hat.pixel(x, y)]
+    game.check(len(wrong) <= MOVE_TOLERANCE * len(hat_pixels),
+               f"{len(wrong)} of the hat's {len(hat_pixels)} pixels are not where the drag took them")
+    shifted = {(x + HAT_MOVE[0], y + HAT_MOVE[1]) for x, y in hat_pixels}
+    left_behind = [p for p in hat_pixels if p not in shifted and moved.pixel(*p) != empty.pixel(*p)]
+    game.check(not left_behind, f"{len(left_behind)} pixels of the hat stay behind where it stood")
+    game.x.key("ctrl+z")
+    game.expect_same("pumpkin-move-undone", hat, "Ctrl+Z did not put the hat back where it stood")
     shots[PUMPKIN] = (empty, hat)
 
 
@@ -553,6 +584,30 @@ def print_to_pdf(game, work):
     game.x.focus(game.wid)
 
 
+def drag_window(game):
+    game.begin("drag the window by its title strip: it follows the pointer and looks the same")
+    before = game.expect_stage("before-window-drag")
+    old_left, old_top = game.left, game.top
+    game.x.glide(*game.to_screen(TITLE_STRIP))
+    game.x.press()
+    start_x, start_y = game.to_screen(TITLE_STRIP)
+    game.x.glide(start_x + WINDOW_MOVE[0], start_y + WINDOW_MOVE[1])
+    game.x.release()
+    wanted = (old_left + WINDOW_MOVE[0], old_top + WINDOW_MOVE[1])
+    game.x.poll(lambda: game.x.geometry(game.wid)[:2] == wanted,
+                f"the window did not move from {old_left},{old_top} to {wanted[0]},{wanted[1]}")
+    game.left, game.top = wanted
+    game.stage = (game.left, game.top, game.stage[2], game.stage[3])
+    game.rest()
+    width, height = game.stage[2], game.stage[3]
+
+    def same_stage(picture):
+        return all(before.row(old_top + y, old_left, width) == picture.row(game.top + y, game.left, width)
+                   for y in range(height))
+
+    game.settle("after-window-drag", same_stage, "the stage looks different after the window moved")
+
+
 def read_settings(work):
     with open(os.path.join(work, "config", "Melvoria", "settings.json"), encoding="utf-8") as file:
         return json.load(file)[SETTINGS_KEY]
@@ -724,6 +779,7 @@ def main(argv):
         open_damaged_file(game, work)
         export_bitmaps(game, shots, work)
         print_to_pdf(game, work)
+        drag_window(game)
         sounds_on_and_off(game, work)
         viewer = about_and_help(game)
         close_with_alt_f4(game, viewer)
