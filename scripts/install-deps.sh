@@ -11,6 +11,7 @@ libgtest-dev libgmock-dev libbenchmark-dev
 clang libclang-rt-14-dev
 xvfb xauth x11-utils xdotool imagemagick
 poppler-utils
+desktop-file-utils appstream libxml2-utils shared-mime-info dpkg-dev file man-db
 pulseaudio pulseaudio-utils
 "
 
