@@ -1,23 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "graphics/BmpWriter.h"
-#include "platform/MessageBox.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "graphics/ReplaceFile.h"
 
 #include <array>
-#include <atomic>
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <string_view>
 #include <vector>
 
 namespace {
-
-constexpr std::string_view kCreateFailedText = "Can't create the file";
-constexpr std::string_view kWriteFailedText = "Can't write to file";
 
 constexpr std::size_t kHeaderBytes = 64; // 14 + 40 header bytes and 10 spare zero bytes
 constexpr std::size_t kInfoHeaderBytes = 40;
@@ -25,8 +14,6 @@ constexpr std::uint16_t kPlanes = 1;
 constexpr std::uint16_t kBitsPerPixel = 24;
 constexpr std::size_t kBytesPerPixel = 3;
 constexpr std::size_t kRowAlignment = 4;
-constexpr int kCreateAttempts = 100;
-constexpr mode_t kNewFileMode = 0666; // narrowed by the umask, as for any new file
 
 class Header {
 public:
@@ -84,67 +71,10 @@ std::vector<std::uint8_t> bottomUpRows(const TRGBPicter& picture) {
     return rows;
 }
 
-bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// A new file beside the target, under a name no one else uses; -1 when none can be made.
-int createTemporary(const std::filesystem::path& target, std::filesystem::path& temporary) {
-    static std::atomic<unsigned> counter{0};
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-        std::string name = ".";
-        name += target.filename().string();
-        name += '.';
-        name += std::to_string(::getpid());
-        name += '-';
-        name += std::to_string(counter++);
-        name += ".tmp";
-        temporary = folder / name;
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
-        }
-    }
-    return -1;
-}
-
 } // namespace
 
 bool SavePicterToBmp(TRGBPicter& picture, const std::string& fileName) {
-    // The picture goes to a temporary file in the target's folder, which replaces the
-    // target only once every byte is written and on disk: a failed save (a full disk, a
-    // write error) leaves an existing file as it was.
-    const std::filesystem::path target(fileName);
-    std::filesystem::path temporary;
-    const int fd = target.has_filename() ? createTemporary(target, temporary) : -1;
-    if (fd < 0) {
-        platform::showError(kCreateFailedText);
-        return false;
-    }
-
     const std::vector<std::uint8_t> rows = bottomUpRows(picture);
     const Header header = makeHeader(picture.Width, picture.Height, rows.size());
-    bool ok = writeAll(fd, header.bytes().data(), header.bytes().size());
-    ok = writeAll(fd, rows.data(), rows.size()) && ok;
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        platform::showError(kWriteFailedText);
-        return false;
-    }
-    return true;
+    return ReplaceFileContent(fileName, {header.bytes(), rows});
 }

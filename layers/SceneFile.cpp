@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "layers/SceneFile.h"
 
+#include "graphics/ReplaceFile.h"
 #include "graphics/Zlib.h"
 #include "layers/TruncToInt.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <cmath>
 #include <fcntl.h>
 #include <optional>
 #include <string_view>
@@ -17,17 +18,12 @@
 
 namespace {
 
-constexpr std::string_view kCantCreate = "Can't create the file";
-constexpr std::string_view kCantWrite = "Can't write to file";
 constexpr std::string_view kCantOpen = "Can't open the file";
 constexpr std::string_view kCantRead = "Can't read the file";
 
 constexpr int kSceneCompressionLevel = 9;
 // Room for thirty records before the scene image first grows.
 constexpr std::size_t kInitialImageBytes = 30 * kSceneRecordBytes;
-// Names tried for the new file before giving up on a folder full of leftovers.
-constexpr int kTemporaryNameAttempts = 100;
-constexpr mode_t kNewFileMode = 0666;
 
 // Byte offsets of the record fields the reader uses.
 constexpr std::size_t kImageIndexOffset = 0;
@@ -70,95 +66,6 @@ std::vector<std::uint8_t> buildSceneImage(TSceneLists scenes, double scale, std:
         }
     }
     return image;
-}
-
-bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t result = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (result < 0 && errno == EINTR) {
-            continue;
-        }
-        if (result <= 0) {
-            return false;
-        }
-        written += static_cast<std::size_t>(result);
-    }
-    return true;
-}
-
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// A symbolic link is followed, so the file it names is replaced and the link stays.
-std::string resolveTarget(const std::string& fileName) {
-    struct stat info {};
-    if (::lstat(fileName.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* resolved = ::realpath(fileName.c_str(), nullptr)) {
-            std::string target(resolved);
-            std::free(resolved);
-            return target;
-        }
-    }
-    return fileName;
-}
-
-// Devices and pipes cannot be replaced by a rename; they are written in place.
-bool writeInPlace(const std::string& target, const std::vector<std::uint8_t>& bytes) {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) {
-        platform::showError(kCantCreate);
-        return false;
-    }
-    const bool written = writeAll(fd, bytes);
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        platform::showError(kCantWrite);
-        return false;
-    }
-    return true;
-}
-
-bool writeReplacing(const std::string& target, const std::optional<mode_t> existingMode,
-                    const std::vector<std::uint8_t>& bytes) {
-    std::string partName;
-    int fd = -1;
-    for (int attempt = 0; attempt < kTemporaryNameAttempts && fd < 0; ++attempt) {
-        partName = target + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        fd = ::open(partName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
-        if (fd < 0 && errno != EEXIST) {
-            break;
-        }
-    }
-    if (fd < 0) {
-        platform::showError(kCantCreate);
-        return false;
-    }
-    if (existingMode) {
-        // The replacement keeps the permissions of the file it replaces.
-        (void)::fchmod(fd, *existingMode & 07777);
-    }
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(partName.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(partName.c_str());
-        platform::showError(kCantWrite);
-        return false;
-    }
-    // The rename itself reaches the disk with the folder; a failure here loses nothing
-    // that is not already written, so it is not reported.
-    const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        (void)::fsync(folder);
-        ::close(folder);
-    }
-    return true;
 }
 
 struct TSceneItem {
@@ -253,27 +160,7 @@ bool SaveScenes(const std::string& fileName, TSceneLists scenes, const TListOfIm
     const std::vector<std::uint8_t> compressed =
         CompressStream(buildSceneImage(scenes, images.ScaleFactor, firstPaletteImage), kSceneCompressionLevel);
 
-    if (fileName.empty()) {
-        platform::showError(kCantCreate);
-        return false;
-    }
-    const std::string target = resolveTarget(fileName);
-    struct stat info {};
-    std::optional<mode_t> existingMode;
-    if (::stat(target.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode)) {
-            return writeInPlace(target, compressed);
-        }
-        // A file that cannot be opened for writing must not be replaced behind its back.
-        const int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (probe < 0) {
-            platform::showError(kCantCreate);
-            return false;
-        }
-        ::close(probe);
-        existingMode = info.st_mode;
-    }
-    return writeReplacing(target, existingMode, compressed);
+    return ReplaceFileContent(fileName, {compressed});
 }
 
 bool LoadScenes(const std::string& fileName, TSceneLists scenes, const TListOfImages& images,

@@ -253,17 +253,59 @@ TEST_F(BmpWriterTest, FailedWriteShowsCantWriteAndKeepsTheOldFile) {
     EXPECT_EQ(folderEntries(), std::vector<fs::path>{"keep.bmp"}); // no temporary file left
 }
 
-TEST_F(BmpWriterTest, FailedReplaceShowsCantWriteAndRemovesTheTemporaryFile) {
-    // A folder of that name cannot be replaced by a file.
+TEST_F(BmpWriterTest, TargetThatIsAFolderShowsCantCreateAndStays) {
     const fs::path path = folder / "taken";
     fs::create_directory(path);
     writeFile(path / "inside", {7});
     PicterPtr picture(CreatePicter(3, 3, 0xFFFFFF));
     EXPECT_FALSE(SavePicterToBmp(*picture, path.string()));
-    expectOneMessage("Can't write to file");
+    expectOneMessage("Can't create the file");
     EXPECT_TRUE(fs::is_directory(path));
     EXPECT_EQ(readFile(path / "inside"), std::vector<std::uint8_t>{7});
     EXPECT_EQ(folderEntries(), std::vector<fs::path>{"taken"});
+}
+
+TEST_F(BmpWriterTest, ReadOnlyFileInAWritableFolderIsNotReplaced) {
+    const fs::path path = folder / "locked.bmp";
+    writeFile(path, {9, 9, 9});
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder, fs::perms::all);
+    PicterPtr picture(CreatePicter(2, 2, 0));
+    auto save = [&] {
+        const bool saved = SavePicterToBmp(*picture, path.string());
+        const bool reported = messages.messages.size() == 1 && messages.messages[0].text == "Can't create the file";
+        return !saved && reported;
+    };
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(save());
+    } else {
+        // Permission bits do not bind root: the save runs in a child that has given up root.
+        constexpr uid_t kNobody = 65534;
+        EXPECT_EXIT(
+            {
+                if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0 || ::access(path.c_str(), W_OK) == 0) {
+                    std::_Exit(2);
+                }
+                std::_Exit(save() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    EXPECT_EQ(readFile(path), (std::vector<std::uint8_t>{9, 9, 9}));
+    EXPECT_EQ(folderEntries(), std::vector<fs::path>{"locked.bmp"});
+}
+
+TEST_F(BmpWriterTest, SavingThroughALinkReplacesTheLinkedFileKeepingItsMode) {
+    const fs::path target = folder / "picture.bmp";
+    writeFile(target, {1});
+    const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(target, mode);
+    fs::create_symlink(target, folder / "link.bmp");
+    PicterPtr picture(CreatePicter(2, 2, 0));
+    EXPECT_TRUE(SavePicterToBmp(*picture, (folder / "link.bmp").string()));
+    EXPECT_TRUE(fs::is_symlink(folder / "link.bmp"));
+    EXPECT_EQ(fs::status(target).permissions(), mode);
+    EXPECT_EQ(fs::file_size(target), 80u);
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 } // namespace
