@@ -122,7 +122,8 @@ std::optional<TParsedScenes> parseSceneImage(std::span<const std::uint8_t> conte
 
 // The whole file, or nothing after showing why.
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& fileName) {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // A pipe without a writer opens at once and reads as empty instead of blocking the game.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         platform::showError(kCantOpen);
         return std::nullopt;

@@ -288,6 +288,7 @@ TEST_F(SceneFileTest, RejectedFilesChangeNothing) {
 TEST_F(SceneFileTest, OpenFailuresShowTheirMessageAndChangeNothing) {
     WriteFile(Path("empty.mvs"), {});
     fs::create_directory(Path("folder.mvs"));
+    ASSERT_EQ(::mkfifo(Path("pipe.mvs").c_str(), 0600), 0);
     struct Case {
         const char* name;
         std::string path;
@@ -297,6 +298,7 @@ TEST_F(SceneFileTest, OpenFailuresShowTheirMessageAndChangeNothing) {
         {"missing file", Path("missing.mvs"), "Can't open the file"},
         {"empty file", Path("empty.mvs"), "Can't open the file"},
         {"a folder", Path("folder.mvs"), "Can't read the file"},
+        {"a pipe nobody writes to", Path("pipe.mvs"), "Can't open the file"},
     };
     FillScenes();
     const auto before = layertest::Fingerprint(scenes);
