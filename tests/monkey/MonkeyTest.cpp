@@ -4,12 +4,16 @@
 // PIPPA_MONKEY_SEED the seed (default a fixed one); a failure names the seed and the step,
 // so the run can be replayed, and PIPPA_MONKEY_TRACE=1 prints every action on the way.
 #include "tests/monkey/Monkey.h"
+#include "dialogs/HtmlHlp.h"
 #include "tests/monkey/LayerInvariants.h"
 #include "tests/monkey/ModalAnswerer.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QByteArray>
+#include <QDir>
+#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -72,8 +76,15 @@ TEST(Monkey, RandomInputKeepsEveryLayerListSound) {
                 static_cast<unsigned long long>(seed), static_cast<long long>(steps));
     std::fflush(stdout);
 
+    // F1 finds the built help viewer and help file, as the game beside them does.
+    HelpLibraryName = PIPPA_MONKEY_HELP_VIEWER;
+    QDir::setCurrent(QStringLiteral(PIPPA_MONKEY_HELP_FOLDER));
+
     TGameSession session;
     TModalAnswerer answerer(session.FilesFolder(), seed ^ kAnswerSeedOffset);
+    // PIPPA_MONKEY_ANY_FILE=1 lets a random Open pick exported pictures as well, which the
+    // error report of a damaged file then has to handle.
+    answerer.OpenAnyFile = EnvironmentNumber("PIPPA_MONKEY_ANY_FILE", 0) != 0;
     TMonkey monkey(session, seed);
     const TGame& game = session.Game();
     ASSERT_EQ(CheckGameInvariants(game), "");
@@ -108,6 +119,16 @@ TEST(Monkey, RandomInputKeepsEveryLayerListSound) {
     std::printf(" fruit switches %d, most parts placed at once %d\n", fruitSwitches, mostParts);
     for (const auto& [what, times] : answerer.Answers()) {
         std::printf("monkey: dialog %s: %d\n", what.c_str(), times);
+    }
+    // The help viewer is no modal dialog: it stays open beside the game once shown.
+    std::map<std::string, int> windows;
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible()) {
+            ++windows[window->metaObject()->className()];
+        }
+    }
+    for (const auto& [className, count] : windows) {
+        std::printf("monkey: open window at the end: %s: %d\n", className.c_str(), count);
     }
     std::map<std::string, int> messages;
     for (const auto& message : session.Messages().messages) {

@@ -1,10 +1,10 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the long game in its own release build folder and plays it offscreen.
-#   ./tests/monkey/long-game.sh [MINUTES]     (default 60; BUILD sets the folder, default build-long-game)
+#   ./tests/monkey/long-game.sh [MINUTES]     (default 60; PIPPA_LONG_GAME_BUILD sets the build folder, default build-long-game)
 set -eu
 here=$(cd "$(dirname "$0")/../.." && pwd)
-build=${BUILD:-build-long-game}
+build=${PIPPA_LONG_GAME_BUILD:-build-long-game}
 cd "$here"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "${JOBS:-4}" --target monkey_long_game
