@@ -24,21 +24,7 @@ namespace fs = std::filesystem;
 using platform::CapturedMessages;
 using platform::MessageIcon;
 
-struct PicterDeleter {
-    void operator()(TRGBPicter* p) const { FreePicter(p); }
-};
-using PicterPtr = std::unique_ptr<TRGBPicter, PicterDeleter>;
-
-PicterPtr makePicture(std::int32_t width, std::int32_t height, const std::vector<std::uint32_t>& pixels) {
-    PicterPtr picture(CreatePicter(width, height, 0));
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        std::uint8_t* p = picture->Bits + i * 3;
-        p[0] = static_cast<std::uint8_t>(pixels[i]);
-        p[1] = static_cast<std::uint8_t>(pixels[i] >> 8);
-        p[2] = static_cast<std::uint8_t>(pixels[i] >> 16);
-    }
-    return picture;
-}
+using fixture::PicterPtr;
 
 std::vector<std::uint8_t> readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -90,7 +76,7 @@ protected:
 
 TEST_F(BmpWriterTest, TwoByTwoPictureGivesThisFileByteForByte) {
     // Top row: 0x010203, 0x040506; bottom row: 0x070809, 0x0A0B0C.
-    PicterPtr picture = makePicture(2, 2, {0x010203, 0x040506, 0x070809, 0x0A0B0C});
+    PicterPtr picture = fixture::MakePicture(2, 2, {0x010203, 0x040506, 0x070809, 0x0A0B0C});
     const fs::path file = folder / "two.bmp";
     EXPECT_TRUE(SavePicterToBmp(*picture, file.string()));
     const std::vector<std::uint8_t> expected = {
@@ -116,7 +102,7 @@ TEST_F(BmpWriterTest, FilesOfEveryPadLengthLoadBackAsTheSamePicture) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         const auto pixels = fixture::PatternPixels(c.width, c.height, c.width);
-        PicterPtr picture = makePicture(c.width, c.height, pixels);
+        PicterPtr picture = fixture::MakePicture(c.width, c.height, pixels);
         const fs::path path = folder / "pic.bmp";
         ASSERT_TRUE(SavePicterToBmp(*picture, path.string()));
         EXPECT_EQ(fixture::PixelsOf(*picture), pixels); // the picture is as it was
@@ -164,7 +150,7 @@ TEST_F(BmpWriterTest, FolderThatCannotHoldTheFileShowsCantCreate) {
         {"parent is a regular file", regularFile / "pic.bmp"},
         {"no file name", folder.string() + "/"},
     };
-    PicterPtr picture = makePicture(2, 2, fixture::PatternPixels(2, 2));
+    PicterPtr picture = fixture::MakePicture(2, 2, fixture::PatternPixels(2, 2));
     const auto pixels = fixture::PixelsOf(*picture);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,7 +222,7 @@ TEST_F(BmpWriterTest, FailedWriteShowsCantWriteAndKeepsTheOldFile) {
     const fs::path path = folder / "keep.bmp";
     const std::vector<std::uint8_t> old(300, 0x5A);
     writeFile(path, old);
-    PicterPtr picture = makePicture(20, 20, fixture::PatternPixels(20, 20));
+    PicterPtr picture = fixture::MakePicture(20, 20, fixture::PatternPixels(20, 20));
     const auto pixels = fixture::PixelsOf(*picture);
     bool saved = true;
     {

@@ -18,27 +18,13 @@
 
 namespace {
 
-struct PicterDeleter {
-    void operator()(TRGBPicter* p) const { FreePicter(p); }
-};
-using PicterPtr = std::unique_ptr<TRGBPicter, PicterDeleter>;
-
-PicterPtr makePicture(std::int32_t width, std::int32_t height, const std::vector<std::uint32_t>& pixels) {
-    PicterPtr picture(CreatePicter(width, height, 0));
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        std::uint8_t* p = picture->Bits + i * 3;
-        p[0] = static_cast<std::uint8_t>(pixels[i]);
-        p[1] = static_cast<std::uint8_t>(pixels[i] >> 8);
-        p[2] = static_cast<std::uint8_t>(pixels[i] >> 16);
-    }
-    return picture;
-}
+using fixture::PicterPtr;
 
 TEST(DrawPicter, CopiesTheVisiblePartAndClipsTheRest) {
     // Every target pixel either shows the source pixel at its offset from (x, y) or keeps
     // its own value; a 0x7F7F7F margin shows anything written outside the clip.
     const auto sourcePixels = fixture::PatternPixels(40, 30, 5);
-    const PicterPtr source = makePicture(40, 30, sourcePixels);
+    const PicterPtr source = fixture::MakePicture(40, 30, sourcePixels);
     const struct {
         std::int32_t targetWidth, targetHeight, x, y;
     } cases[] = {
@@ -113,7 +99,7 @@ TEST(DrawPicter, CombinesEachByteByMode) {
 TEST(DrawPicter, ColourKeySkipsExactlyTheTransparentColour) {
     // Key 0x102030; the tolerance plays no part in drawing.
     const std::vector<std::uint32_t> pixels = {0x102030, 0x112030, 0x101F30, 0x102031, 0x000000, 0xFFFFFF};
-    PicterPtr source = makePicture(3, 2, pixels);
+    PicterPtr source = fixture::MakePicture(3, 2, pixels);
     source->KeyRed = 0x10;
     source->KeyGreen = 0x20;
     source->KeyBlue = 0x30;
@@ -315,7 +301,7 @@ TEST(GraphicsEx, StartsBlackWithATopDownHeaderAndShowsItsRowsUnpadded) {
 
 TEST(ToDeviceBitmap, PadsTopDownRowsWithZeros) {
     const auto pixels = fixture::PatternPixels(5, 2, 4);
-    PicterPtr picture = makePicture(5, 2, pixels);
+    PicterPtr picture = fixture::MakePicture(5, 2, pixels);
     const TDeviceBitmap bitmap = ToDeviceBitmap(*picture);
     EXPECT_EQ(bitmap.Width, 5);
     EXPECT_EQ(bitmap.Height, 2);

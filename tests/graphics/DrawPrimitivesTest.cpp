@@ -13,10 +13,7 @@
 
 namespace {
 
-struct PicterDeleter {
-    void operator()(TRGBPicter* p) const { FreePicter(p); }
-};
-using PicterPtr = std::unique_ptr<TRGBPicter, PicterDeleter>;
+using fixture::PicterPtr;
 
 constexpr std::uint32_t kBackground = 0x000000;
 constexpr std::uint32_t kSelectColour = 0x9B0FFF; // red 155, green 15, blue 255

@@ -10,23 +10,9 @@
 
 namespace {
 
-struct PicterDeleter {
-    void operator()(TRGBPicter* p) const { FreePicter(p); }
-};
-using PicterPtr = std::unique_ptr<TRGBPicter, PicterDeleter>;
+using fixture::PicterPtr;
 
 constexpr TVectorPath kPaths[] = {TVectorPath::Portable, TVectorPath::Sse2, TVectorPath::Avx2};
-
-PicterPtr makePicture(std::int32_t width, std::int32_t height, const std::vector<std::uint32_t>& pixels) {
-    PicterPtr picture(CreatePicter(width, height, 0));
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        std::uint8_t* p = picture->Bits + i * 3;
-        p[0] = static_cast<std::uint8_t>(pixels[i]);
-        p[1] = static_cast<std::uint8_t>(pixels[i] >> 8);
-        p[2] = static_cast<std::uint8_t>(pixels[i] >> 16);
-    }
-    return picture;
-}
 
 std::vector<std::uint8_t> bytesOf(const TRGBPicter& picture) {
     return {picture.Bits, picture.Bits + static_cast<std::size_t>(picture.Width) * picture.Height * 3};
@@ -68,7 +54,7 @@ TEST(FlipRows, ReversesRowsAndTwiceRestores) {
     for (std::int32_t height : {1, 2, 3, 4, 7}) {
         SCOPED_TRACE(height);
         const auto pixels = fixture::PatternPixels(3, height);
-        PicterPtr picture = makePicture(3, height, pixels);
+        PicterPtr picture = fixture::MakePicture(3, height, pixels);
         FlipRows(*picture);
         for (std::int32_t y = 0; y < height; ++y) {
             for (std::int32_t x = 0; x < 3; ++x) {
@@ -76,7 +62,7 @@ TEST(FlipRows, ReversesRowsAndTwiceRestores) {
             }
         }
         FlipRows(*picture);
-        EXPECT_EQ(fixture::PixelsOf(*picture), fixture::PixelsOf(*makePicture(3, height, pixels)));
+        EXPECT_EQ(fixture::PixelsOf(*picture), fixture::PixelsOf(*fixture::MakePicture(3, height, pixels)));
     }
 }
 
@@ -106,7 +92,7 @@ TEST(Convolve5x5, PicturesBelowFivePixelsStayAsTheyAre) {
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         const auto pixels = fixture::PatternPixels(size.width, size.height);
-        PicterPtr picture = makePicture(size.width, size.height, pixels);
+        PicterPtr picture = fixture::MakePicture(size.width, size.height, pixels);
         const auto before = bytesOf(*picture);
         Convolve5x5(*picture);
         EXPECT_EQ(bytesOf(*picture), before);
@@ -126,11 +112,11 @@ TEST(Convolve5x5, ExtremeWindowsSaturateBothWays) {
                 pixels.push_back((p != 0) != invert ? 0xFFFFFF : 0);
             }
         }
-        PicterPtr reference = makePicture(5, 5, pixels);
+        PicterPtr reference = fixture::MakePicture(5, 5, pixels);
         Convolve5x5Reference(*reference);
         EXPECT_EQ(fixture::PixelAt(*reference, 2, 2), invert ? 0u : 0xFFFFFFu);
         for (TVectorPath path : kPaths) {
-            PicterPtr fast = makePicture(5, 5, pixels);
+            PicterPtr fast = fixture::MakePicture(5, 5, pixels);
             if (Convolve5x5Using(*fast, path)) {
                 EXPECT_EQ(bytesOf(*fast), bytesOf(*reference)) << static_cast<int>(path);
             }
@@ -155,14 +141,14 @@ TEST(Convolve5x5, EqualsThePlainLoopOnRandomPictures) {
                     p = ((p & 1) ? 0xFF : 0) | ((p & 2) ? 0xFF00 : 0) | ((p & 4) ? 0xFF0000 : 0);
                 }
             }
-            PicterPtr reference = makePicture(size.width, size.height, pixels);
+            PicterPtr reference = fixture::MakePicture(size.width, size.height, pixels);
             Convolve5x5Reference(*reference);
-            PicterPtr fast = makePicture(size.width, size.height, pixels);
+            PicterPtr fast = fixture::MakePicture(size.width, size.height, pixels);
             Convolve5x5(*fast);
             ASSERT_EQ(bytesOf(*fast), bytesOf(*reference));
             for (TVectorPath path : kPaths) {
                 SCOPED_TRACE(static_cast<int>(path));
-                PicterPtr picture = makePicture(size.width, size.height, pixels);
+                PicterPtr picture = fixture::MakePicture(size.width, size.height, pixels);
                 if (Convolve5x5Using(*picture, path)) {
                     ASSERT_EQ(bytesOf(*picture), bytesOf(*reference));
                 }

@@ -113,4 +113,15 @@ std::vector<std::uint32_t> PixelsOf(const TRGBPicter& picture) {
     return pixels;
 }
 
+PicterPtr MakePicture(std::int32_t width, std::int32_t height, const std::vector<std::uint32_t>& pixels) {
+    PicterPtr picture(CreatePicter(width, height, 0));
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        std::uint8_t* p = picture->Bits + i * 3;
+        p[0] = static_cast<std::uint8_t>(pixels[i]);
+        p[1] = static_cast<std::uint8_t>(pixels[i] >> 8);
+        p[2] = static_cast<std::uint8_t>(pixels[i] >> 16);
+    }
+    return picture;
+}
+
 } // namespace fixture

@@ -5,6 +5,7 @@
 #include "platform/Resources.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -45,5 +46,14 @@ std::uint32_t PixelAt(const TRGBPicter& picture, std::int32_t x, std::int32_t y)
 
 // All pixels of a picture as packed colours, top row first.
 std::vector<std::uint32_t> PixelsOf(const TRGBPicter& picture);
+
+// A picture made by CreatePicter, freed with FreePicter.
+struct PicterDeleter {
+    void operator()(TRGBPicter* picture) const { FreePicter(picture); }
+};
+using PicterPtr = std::unique_ptr<TRGBPicter, PicterDeleter>;
+
+// A picture of this size with the given pixels, top row first; pixels left out stay black.
+PicterPtr MakePicture(std::int32_t width, std::int32_t height, const std::vector<std::uint32_t>& pixels);
 
 } // namespace fixture
