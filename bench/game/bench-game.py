@@ -370,7 +370,7 @@ def drag_path(left, top, moves):
 def measure_drag(session, program, moves):
     process, _, start = session.start(program, probe=False)
     try:
-        _, (left, top, width, height) = session.wait_first_paint(process, start)
+        _, (left, top, _, _) = session.wait_first_paint(process, start)
         # The quiet second before the press also tells what the program spends doing nothing.
         idle_before = cpu_ns_scheduler(process.pid)
         time.sleep(SETTLE_BEFORE_PRESS_S)
