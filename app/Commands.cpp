@@ -2,9 +2,9 @@
 #include "app/Commands.h"
 
 #include "app/FileCommands.h"
+#include "app/FruitStage.h"
 #include "app/MainForm.h"
 #include "app/SceneAssembly.h"
-#include "app/StartUp.h"
 #include "app/UndoRedoButtons.h"
 #include "dialogs/HtmlHlp.h"
 #include "dialogs/frmAbout.h"
@@ -15,10 +15,6 @@ namespace {
 
 constexpr std::int32_t kUndoDirection = 1;
 constexpr std::int32_t kRedoDirection = 2;
-
-std::int32_t toScreen(std::int32_t design, double scale) {
-    return static_cast<std::int32_t>(design / scale);
-}
 
 void refresh(TMainForm& form) {
     UpdateUndoRedoButtons(form.Game());
@@ -45,12 +41,7 @@ void SwitchFruit(TMainForm& form, TLayer& button) {
         return;
     }
 
-    store.AddImage(&store.Items(pictures.FruitImage), FruitImageName(button.Kind));
-    pictures.CurrentFruit = button.Kind;
-    const TPoint place = pictures.FruitPositions.at(static_cast<std::size_t>(pictures.CurrentFruit - 1));
-    const double scale = store.ScaleFactor;
-    game.Scene.StageLayers->PlaceImageLayers(pictures.FruitImage, toScreen(place.X, scale), toScreen(place.Y, scale));
-    game.Scene.ActiveScene = &game.Scene.Scene(pictures.CurrentFruit);
+    PlaceFruitOnStage(game, button.Kind);
     UpdateUndoRedoButtons(game);
     ComposeBackground(game);
     form.MarkDirty(std::nullopt);
