@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QStringList>
 
+#include <optional>
+
 namespace {
 
 // The last picture sent to the printer, kept by the window until the next print.
@@ -71,7 +73,10 @@ std::int32_t FilterNumber(const QString& filter, const QFileDialog& dialog, cons
     return 0;
 }
 
-void PrepareDialog(QFileDialog& dialog, const TGame& game, const QList<TFilterEntry>& entries) {
+void PrepareDialog(QFileDialog& dialog, const TGame& game, const QList<TFilterEntry>& entries,
+                   QFileDialog::AcceptMode acceptMode, QFileDialog::FileMode fileMode) {
+    dialog.setAcceptMode(acceptMode);
+    dialog.setFileMode(fileMode);
     // Qt's own dialog everywhere: it looks the same on every desktop and tests can drive it.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -86,6 +91,14 @@ void PrepareDialog(QFileDialog& dialog, const TGame& game, const QList<TFilterEn
             dialog.setDefaultSuffix(SuffixOf(entries[number - 1]));
         }
     });
+}
+
+// Shows the dialog modally; the file the player chose, or nothing when it was cancelled.
+std::optional<std::string> ChosenFile(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().front().toStdString();
 }
 
 void RememberFolder(TGame& game, const std::string& fileName) {
@@ -127,35 +140,31 @@ bool LoadSceneFile(TGame& game, const std::string& fileName) {
 void SaveCommand(TGame& game, TMainForm& form) {
     const QList<TFilterEntry> entries = ParseFilter(kSaveDialogFilter);
     QFileDialog SaveImageDlg(&form);
-    SaveImageDlg.setAcceptMode(QFileDialog::AcceptSave);
-    SaveImageDlg.setFileMode(QFileDialog::AnyFile);
-    PrepareDialog(SaveImageDlg, game, entries);
+    PrepareDialog(SaveImageDlg, game, entries, QFileDialog::AcceptSave, QFileDialog::AnyFile);
     SaveImageDlg.selectFile(QString::fromLatin1(kSaveDialogFileName));
-    if (SaveImageDlg.exec() != QDialog::Accepted || SaveImageDlg.selectedFiles().isEmpty()) {
+    const std::optional<std::string> fileName = ChosenFile(SaveImageDlg);
+    if (!fileName) {
         return;
     }
-    const std::string fileName = SaveImageDlg.selectedFiles().front().toStdString();
     const std::int32_t fileType = FilterNumber(SaveImageDlg.selectedNameFilter(), SaveImageDlg, entries);
-    SaveAs(game, fileName, fileType);
-    RememberFolder(game, fileName);
+    SaveAs(game, *fileName, fileType);
+    RememberFolder(game, *fileName);
 }
 
 void OpenCommand(TGame& game, TMainForm& form) {
     const QList<TFilterEntry> entries = ParseFilter(kOpenDialogFilter);
     QFileDialog OpenImageDlg(&form);
-    OpenImageDlg.setAcceptMode(QFileDialog::AcceptOpen);
-    OpenImageDlg.setFileMode(QFileDialog::ExistingFile);
-    PrepareDialog(OpenImageDlg, game, entries);
-    if (OpenImageDlg.exec() != QDialog::Accepted || OpenImageDlg.selectedFiles().isEmpty()) {
+    PrepareDialog(OpenImageDlg, game, entries, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
+    const std::optional<std::string> fileName = ChosenFile(OpenImageDlg);
+    if (!fileName) {
         return;
     }
-    const std::string fileName = OpenImageDlg.selectedFiles().front().toStdString();
     // Damaged compressed data throws here and the general error report ends the command.
-    LoadSceneFile(game, fileName);
+    LoadSceneFile(game, *fileName);
     RefreshAfterLoad(game, form);
     // The help file is found by its plain name in the start folder.
     QDir::setCurrent(QString::fromStdString(game.Window.StartDirectory));
-    RememberFolder(game, fileName);
+    RememberFolder(game, *fileName);
 }
 
 void OpenSceneFileAtStart(TGame& game, TMainForm& form, const std::string& fileName) {
