@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for the game's window: a bare frameless Qt window of the game's size that
 // paints one colour and, while the left button is held, a square following the pointer.
-// With PIPPA_FIRST_PAINT_PROBE set it reports its first paint as the game does.
+// With PIPPA_FIRST_PAINT_PROBE set it reports its first paint with the game's own probe.
+#include "app/FirstPaintProbe.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 #include <QWidget>
-
-#include <chrono>
-#include <cstdio>
 
 namespace {
 
@@ -33,7 +31,7 @@ protected:
         if (held_) {
             painter.fillRect(square(), QColor(200, 40, 40));
         }
-        reportFirstPaint();
+        ReportFirstPaint();
     }
     void mousePressEvent(QMouseEvent* event) override {
         held_ = true;
@@ -55,22 +53,6 @@ protected:
 
 private:
     QRect square() const { return QRect(at_ - QPoint(kSquare / 2, kSquare / 2), QSize(kSquare, kSquare)); }
-
-    static void reportFirstPaint() {
-        static bool reported = false;
-        const QByteArray probe = qgetenv("PIPPA_FIRST_PAINT_PROBE");
-        if (reported || probe.isEmpty()) {
-            return;
-        }
-        reported = true;
-        const auto now = std::chrono::system_clock::now().time_since_epoch();
-        std::printf("first-paint-ns %lld\n",
-                    static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
-        std::fflush(stdout);
-        if (probe == "quit") {
-            QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
-        }
-    }
 
     bool held_ = false;
     QPoint at_;
