@@ -7,6 +7,7 @@
 #include "platform/Resources.h"
 #include "platform/qt/CompiledResources.h"
 #include "platform/qt/CursorFile.h"
+#include "tests/content/LayoutTestSupport.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -103,29 +104,15 @@ const std::uint8_t* pixelAt(const TRGBPicter& picture, int x, int y) {
 
 // The button table loaded by the game's own loader into a fresh store from the compiled
 // resources, with the Undo and Redo pictures of their available look beside it.
-struct ButtonTable {
+struct ButtonTable : layouttest::LayoutLists {
     platform::CompiledResources compiled;
     platform::ScopedResourceProvider scope{&compiled};
     platform::CapturedMessages messages;
-    TListOfImages images;
-    TListOfLayers stage{&images};
-    TListOfLayers buttons{&images};
-    TListOfLayers palette{&images};
-    std::int32_t firstPaletteImage = -1;
-    TLayer* undo = nullptr;
-    TLayer* redo = nullptr;
-    TLayoutTargets targets{images, stage, buttons, palette, firstPaletteImage, undo, redo, 0};
     std::int32_t undoAvailable = images.AddImage("abc18");
     std::int32_t redoAvailable = images.AddImage("abc19");
     bool loaded = LoadLayoutTable("ZZXM", ltButtons, targets);
 
-    std::vector<const TLayer*> layers() const {
-        std::vector<const TLayer*> all;
-        for (const TLayer* layer = buttons.Back; layer != nullptr; layer = layer->Prev) {
-            all.push_back(layer);
-        }
-        return all;
-    }
+    std::vector<const TLayer*> layers() const { return layouttest::BackToFront(buttons); }
     std::map<std::int32_t, const TLayer*> byKind() const {
         std::map<std::int32_t, const TLayer*> kinds;
         for (const TLayer* layer : layers()) {

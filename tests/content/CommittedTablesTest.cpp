@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/qt/CompiledResources.h"
+#include "tests/content/LayoutTestSupport.h"
 
 #include <QRect>
 #include <QRegion>
@@ -50,18 +51,10 @@ std::vector<std::uint8_t> unpackTable(std::span<const std::uint8_t> packed) {
 
 // The main window's pictures and lists as start-up builds them from the compiled resources:
 // the fixed pictures in their fixed order, then the three tables.
-struct GameTables {
+struct GameTables : layouttest::LayoutLists {
     platform::CompiledResources compiled;
     platform::ScopedResourceProvider scope{&compiled};
     platform::CapturedMessages messages;
-    TListOfImages images;
-    TListOfLayers stage{&images};
-    TListOfLayers buttons{&images};
-    TListOfLayers palette{&images};
-    std::int32_t firstPaletteImage = -1;
-    TLayer* undo = nullptr;
-    TLayer* redo = nullptr;
-    TLayoutTargets targets{images, stage, buttons, palette, firstPaletteImage, undo, redo, 0};
     std::map<std::string, bool> loaded;
 
     GameTables() {
@@ -79,13 +72,7 @@ struct GameTables {
     std::size_t fixedPictureMessages = 0;
 };
 
-std::vector<const TLayer*> backToFront(const TListOfLayers& list) {
-    std::vector<const TLayer*> layers;
-    for (const TLayer* layer = list.Back; layer != nullptr; layer = layer->Prev) {
-        layers.push_back(layer);
-    }
-    return layers;
-}
+using layouttest::BackToFront;
 
 TEST(CommittedTables, EachPackedTableIsItsCommittedText) {
     platform::CompiledResources compiled;
@@ -122,11 +109,11 @@ TEST(CommittedTables, LoadWithEveryPictureTheyName) {
     EXPECT_EQ(game.undo->Kind, kUndoButtonKind);
     EXPECT_EQ(game.redo->Kind, kRedoButtonKind);
     int titleStrips = 0;
-    for (const TLayer* layer : backToFront(game.buttons)) {
+    for (const TLayer* layer : BackToFront(game.buttons)) {
         titleStrips += layer->Kind == 25 ? 1 : 0;
     }
     EXPECT_EQ(titleStrips, 1);
-    EXPECT_EQ(backToFront(game.palette).size(), 36u);
+    EXPECT_EQ(BackToFront(game.palette).size(), 36u);
     // The palette pictures follow the fixed and button pictures.
     EXPECT_GT(game.firstPaletteImage, 9);
 }
@@ -150,7 +137,7 @@ constexpr std::int32_t kStartFruitTop = 128;
 
 TEST(StageTable, BackdropFirstThenDecorationsThenTheStartFruit) {
     GameTables game;
-    const auto layers = backToFront(game.stage);
+    const auto layers = BackToFront(game.stage);
     ASSERT_EQ(layers.size(), 7u);
 
     EXPECT_EQ(layers.front()->ImageIndex, kBackdrop);
@@ -175,7 +162,7 @@ TEST(StageTable, DecorationsLieOnTheStageAndBirdsInTheVisibleSky) {
     GameTables game;
     // The part of the stage the window shape leaves visible.
     const QRegion visible = QRegion(QRect(QPoint(6, 3), QPoint(1007, 1007)), QRegion::Ellipse).intersected(kStage);
-    for (const TLayer* layer : backToFront(game.stage)) {
+    for (const TLayer* layer : BackToFront(game.stage)) {
         if (layer->ImageIndex == kFlowers) {
             EXPECT_TRUE(kStage.contains(QRect(layer->Left, layer->Top, kFlowersWidth, kFlowersHeight)));
         }

@@ -3,6 +3,7 @@
 #include "graphics/Zlib.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
+#include "tests/content/LayoutTestSupport.h"
 #include "tests/support/BitmapFixture.h"
 
 #include <gtest/gtest.h>
@@ -32,18 +33,10 @@ std::vector<std::uint8_t> scramble(std::string_view text) {
 
 // A fresh game state: an image store holding seven plain stage pictures (indices 0 to 6,
 // as start-up leaves them), three small picture resources P1..P3 and empty layer lists.
-struct LoaderFixture {
+struct LoaderFixture : layouttest::LayoutLists {
     platform::MemoryResources resources;
     platform::ScopedResourceProvider scope{&resources};
     platform::CapturedMessages messages;
-    TListOfImages images;
-    TListOfLayers stage{&images};
-    TListOfLayers buttons{&images};
-    TListOfLayers palette{&images};
-    std::int32_t firstPaletteImage = -1;
-    TLayer* undo = nullptr;
-    TLayer* redo = nullptr;
-    TLayoutTargets targets{images, stage, buttons, palette, firstPaletteImage, undo, redo, 0};
     std::int32_t fixedPictures = 0;
 
     static constexpr std::int32_t kStagePictures = 7;

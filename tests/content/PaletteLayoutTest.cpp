@@ -3,9 +3,11 @@
 // every part sits in a compartment of the palette column, clear of the bevel and of every
 // other part, and each compartment shows one kind of part.
 #include "app/LayoutTable.h"
+#include "app/SceneAssembly.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/qt/CompiledResources.h"
+#include "tests/content/LayoutTestSupport.h"
 
 #include <QRect>
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,16 +29,28 @@ struct Panel {
     std::int32_t height;
 };
 
-// The panels that frame the palette compartments (design coordinates), top to bottom:
-// the left column x 592..701, then the right column x 702..847 with two half-width pairs.
-const Panel kCompartments[] = {
-    {592, 25, 110, 60},  {592, 85, 110, 50},  {592, 135, 110, 52}, {592, 187, 110, 45}, {592, 232, 110, 35},
-    {592, 267, 110, 40}, {592, 307, 110, 40}, {592, 347, 110, 40}, {592, 387, 110, 40}, {592, 427, 110, 40},
-    {592, 467, 110, 40}, {592, 507, 110, 35}, {592, 542, 110, 40}, {592, 582, 110, 35}, {592, 617, 110, 56},
-    {702, 25, 146, 190}, {702, 215, 146, 90}, {702, 305, 146, 52}, {702, 357, 146, 35}, {702, 392, 146, 40},
-    {702, 432, 73, 90},  {775, 432, 73, 90},  {702, 522, 73, 45},  {775, 522, 73, 45},  {702, 567, 146, 32},
-    {702, 599, 146, 30}, {702, 629, 146, 44},
-};
+// Where the palette column's compartments begin: below the column's top panel.
+constexpr std::int32_t kPaletteLeft = 592;
+constexpr std::int32_t kCompartmentsTop = 25;
+
+// The panels that frame the palette compartments, as the game builds them (design
+// coordinates), top to bottom: the left column, then the right column.
+const std::vector<Panel>& compartments() {
+    static const std::vector<Panel> panels = [] {
+        TListOfImages images;
+        TSceneState scene;
+        scene.PanelLayers = std::make_unique<TListOfLayers>(&images);
+        BuildPanels(scene);
+        std::vector<Panel> found;
+        for (const TLayer* layer : layouttest::BackToFront(*scene.PanelLayers)) {
+            if (layer->Left >= kPaletteLeft && layer->Top >= kCompartmentsTop) {
+                found.push_back({layer->Left, layer->Top, layer->Width, layer->Height});
+            }
+        }
+        return found;
+    }();
+    return panels;
+}
 
 // Each panel's outline and bevel take two pixels on every side.
 constexpr std::int32_t kBevel = 2;
@@ -72,23 +87,15 @@ struct PalettePart {
 };
 
 // The palette as the game loads it: the real table on the real pictures, at design size.
-struct LoadedPalette {
+struct LoadedPalette : layouttest::LayoutLists {
     platform::CompiledResources compiled;
     platform::ScopedResourceProvider scope{&compiled};
     platform::CapturedMessages messages;
-    TListOfImages images;
-    TListOfLayers stage{&images};
-    TListOfLayers buttons{&images};
-    TListOfLayers palette{&images};
-    std::int32_t firstPaletteImage = -1;
-    TLayer* undo = nullptr;
-    TLayer* redo = nullptr;
-    TLayoutTargets targets{images, stage, buttons, palette, firstPaletteImage, undo, redo, 0};
     std::vector<PalettePart> parts;
 
     LoadedPalette() {
         loaded = LoadLayoutTable("ZZQ", ltPalette, targets);
-        for (const TLayer* layer = palette.Back; layer != nullptr; layer = layer->Prev) {
+        for (const TLayer* layer : layouttest::BackToFront(palette)) {
             parts.push_back({QRect(layer->Left, layer->Top, layer->Width, layer->Height), layer->Kind,
                              upperCase(images.Items(layer->ImageIndex).Name)});
         }
@@ -108,9 +115,10 @@ constexpr std::size_t kStackedMark = 1000;
 std::vector<std::size_t> placesOf(const QRect& rect) {
     const QRect withAir = rect.adjusted(-kAir, -kAir, kAir, kAir);
     std::vector<std::size_t> places;
-    const std::size_t count = std::size(kCompartments);
+    const std::vector<Panel>& panels = compartments();
+    const std::size_t count = panels.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (faceOf(kCompartments[i]).contains(withAir)) {
+        if (faceOf(panels[i]).contains(withAir)) {
             places.push_back(i);
         }
     }
@@ -118,8 +126,7 @@ std::vector<std::size_t> placesOf(const QRect& rect) {
         return places;
     }
     for (std::size_t i = 0; i + 1 < count; ++i) {
-        if (stacked(kCompartments[i], kCompartments[i + 1]) &&
-            stackedFace(kCompartments[i], kCompartments[i + 1]).contains(withAir)) {
+        if (stacked(panels[i], panels[i + 1]) && stackedFace(panels[i], panels[i + 1]).contains(withAir)) {
             places.push_back(kStackedMark + i);
         }
     }
@@ -186,7 +193,7 @@ TEST(PaletteLayout, EachCompartmentHoldsOneKindOfPart) {
         }
     }
     for (const auto& [place, kinds] : kindsIn) {
-        const Panel& panel = kCompartments[place % kStackedMark];
+        const Panel& panel = compartments()[place % kStackedMark];
         EXPECT_EQ(kinds.size(), 1u) << "the compartment at " << panel.left << "," << panel.top << " mixes "
                                     << kinds.size() << " kinds of part";
     }
