@@ -56,8 +56,11 @@ std::optional<TWavImage> ParseWavImage(std::span<const std::uint8_t> bytes) {
         if (size > available) {
             return std::nullopt;
         }
-        // Chunks are padded to an even length.
+        // Chunks are padded to an even length; a last chunk whose pad byte is missing ends the file.
         pos += kChunkHeaderBytes + size + (size & 1U);
+        if (pos > bytes.size()) {
+            return std::nullopt;
+        }
     }
     return std::nullopt;
 }

@@ -98,6 +98,19 @@ TEST(WavImage, RejectsWhatIsNotAWholeHeader) {
     EXPECT_FALSE(ParseWavImage(notWave).has_value());
 }
 
+TEST(WavImage, FileEndingInAChunkWithoutItsPadByteHasNoSound) {
+    // The last chunk has an odd size and the file stops before its pad byte: stepping over
+    // the pad must not take the reader past the end of the bytes.
+    std::vector<std::uint8_t> bytes;
+    putTag(bytes, "RIFF");
+    put32(bytes, 0);
+    putTag(bytes, "WAVE");
+    putTag(bytes, "LIST");
+    put32(bytes, 3);
+    bytes.insert(bytes.end(), {1, 2, 3});
+    EXPECT_FALSE(ParseWavImage(bytes).has_value());
+}
+
 std::vector<std::uint8_t> makeCursorFile(std::uint16_t type, std::uint16_t hotX, std::uint16_t hotY,
                                          std::uint32_t offsetDelta = 0) {
     QImage image(32, 32, QImage::Format_ARGB32);
