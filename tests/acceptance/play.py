@@ -2,9 +2,12 @@
 """Plays the whole game in a private virtual X screen, as a child and a parent would.
 
 One scenario follows the other in the same game: parts dragged onto three fruits, a part
-brought to the front, undo and redo, fruit switches, save, New, open, both bitmap exports,
-printing to a PDF, the Options dialog, About, Help, and Alt+F4. Every step checks what the
-screen shows or what the game wrote. A failed step names itself and keeps the screenshots.
+brought to the front, a part moved, undo and redo, fruit switches, hint balloons, save, New,
+open, a damaged scene file, both bitmap exports, printing to a PDF, the window dragged by its
+title strip, the Options dialog, About, Help, and Alt+F4. Every step checks what the screen
+shows or what the game wrote. A failed step names itself and keeps the screenshots; a failed
+check that leaves the game fit to go on is noted and the run goes on, so one run reports
+every such fault.
 
 Usage: play.py GAME LAYOUT_DIR WORK_DIR SCREEN_WIDTH SCREEN_HEIGHT WINDOW_WIDTH WINDOW_HEIGHT
 Exit codes: 0 passed, 1 failed, 77 skipped (no virtual X server or a tool missing).
@@ -16,7 +19,6 @@ import re
 import shutil
 import subprocess
 import sys
-import time
 import traceback
 import zlib
 
@@ -56,8 +58,8 @@ EYE_DROP = (330, 330)
 SMILE_DROP = (335, 328)
 HAT_DROP = (250, 300)
 NOSE_DROP = (330, 360)
-# A point on the title strip above the palette, and how far the window is dragged by it, in
-# screen pixels.
+# A point on the title strip above the palette (design pixels), and how far the window is
+# dragged by it (screen pixels).
 TITLE_STRIP = (700, 12)
 WINDOW_MOVE = (-40, 20)
 # How far the hat is dragged on the pumpkin, in screen pixels.
@@ -98,6 +100,7 @@ COMPLETER_GRACE_S = 1.5
 
 
 def compute_scale(width, height):
+    """The display scale the game picks for a screen size."""
     scale = 1.0
     if height < DESIGN_HEIGHT / scale:
         scale = DESIGN_HEIGHT / (height - SCREEN_MARGIN)
@@ -131,7 +134,6 @@ class Game:
         self.wid = None
         self.left = self.top = 0
         self.stage = None
-        self.last = None
         self.failures = []
 
     def to_screen(self, point):
@@ -168,12 +170,6 @@ class Game:
         self.x.release()
         self.rest()
 
-    def press_and_release(self, point):
-        self.x.glide(*self.to_screen(point))
-        self.x.press()
-        self.x.release()
-        self.rest()
-
     def click_button(self, kind):
         left, top = self.buttons[kind]
         middle = FRUIT_BUTTON_MIDDLE if kind <= FRUIT_COUNT else TOOL_BUTTON_MIDDLE
@@ -194,8 +190,7 @@ class Game:
             previous = picture
             return picture if ready else None
 
-        self.last = self.x.poll(settled, failure)
-        return self.last
+        return self.x.poll(settled, failure)
 
     def settle_window(self, name, wid, what):
         """A screenshot once the window shows a painted picture that has stopped changing."""
@@ -222,6 +217,8 @@ class Game:
             return self.settle(name, lambda picture: pictures.same_region(expected, picture, self.stage), failure)
         except StepFailed:
             changed = pictures.changed_pixels(expected, self.x.shot(name), self.stage)
+            if not changed:
+                raise StepFailed(f"{failure} (the stage did not stop changing)") from None
             left, top, width, height = pictures.bounding_box(changed)
             raise StepFailed(f"{failure} ({len(changed)} pixels differ within {width}x{height} at "
                              f"{left - self.left},{top - self.top} of the window)") from None
@@ -786,22 +783,22 @@ def main(argv):
     except xsession.Skipped as reason:
         print(f"SKIPPED: {reason}")
         return xsession.SKIP
-    except (StepFailed, subprocess.SubprocessError, OSError, ValueError, KeyError) as error:
+    # Anything else going wrong (a tool failing, a damaged file the game wrote) is a failed step
+    # as well: its screenshots are kept all the same.
+    except Exception as error:  # pylint: disable=broad-except
         try:
             session.shot("at-failure")
         except (StepFailed, subprocess.SubprocessError, OSError):
             pass
-        print(f"FAILED at step \"{game.step}\": {error}")
+        message = f"FAILED at step \"{game.step}\": {error}"
+        print(message)
+        game.failures.append(message + " (the run stopped here)")
         if not isinstance(error, StepFailed):
             traceback.print_exc()
         if session.game is not None and session.game.poll() is not None:
             print(f"the game had ended with exit code {session.game.returncode}; its output:")
             with open(os.path.join(work, "game.log"), encoding="utf-8", errors="replace") as log:
                 print(log.read()[-4000:])
-        session.stop()
-        session.keep_shots_as_png()
-        print(f"screenshots and the game's output are in {work}")
-        return 1
     finally:
         session.stop()
     if game.failures:
