@@ -24,7 +24,7 @@ void putTag(std::vector<std::uint8_t>& out, const char* tag) {
     out.insert(out.end(), tag, tag + 4);
 }
 
-struct WavSpec {
+struct WavLayout {
     std::uint16_t format = 1;
     std::uint16_t bits = 8;
     std::uint32_t dataBytes = 5; // what the header claims
@@ -32,27 +32,27 @@ struct WavSpec {
     bool extraChunk = false;
 };
 
-std::vector<std::uint8_t> makeWav(const WavSpec& spec) {
+std::vector<std::uint8_t> makeWav(const WavLayout& layout) {
     std::vector<std::uint8_t> out;
     putTag(out, "RIFF");
     put32(out, 0); // the riff size is not relied on
     putTag(out, "WAVE");
-    if (spec.extraChunk) {
+    if (layout.extraChunk) {
         putTag(out, "LIST");
         put32(out, 3);
         out.insert(out.end(), {1, 2, 3, 0}); // odd size, padded
     }
     putTag(out, "fmt ");
     put32(out, 16);
-    put16(out, spec.format);
+    put16(out, layout.format);
     put16(out, 1);
     put32(out, 44100);
-    put32(out, 44100 * spec.bits / 8);
-    put16(out, spec.bits / 8);
-    put16(out, spec.bits);
+    put32(out, 44100 * layout.bits / 8);
+    put16(out, layout.bits / 8);
+    put16(out, layout.bits);
     putTag(out, "data");
-    put32(out, spec.dataBytes);
-    for (std::size_t i = 0; i < spec.samplesPresent; ++i) {
+    put32(out, layout.dataBytes);
+    for (std::size_t i = 0; i < layout.samplesPresent; ++i) {
         out.push_back(static_cast<std::uint8_t>(0x80 + i));
     }
     return out;
@@ -61,7 +61,7 @@ std::vector<std::uint8_t> makeWav(const WavSpec& spec) {
 TEST(WavImage, ReadsPcmFormatAndSamples) {
     struct Case {
         const char* what;
-        WavSpec spec;
+        WavLayout layout;
         bool valid;
         std::size_t samples;
     };
@@ -74,13 +74,13 @@ TEST(WavImage, ReadsPcmFormatAndSamples) {
         {"24-bit", {.bits = 24}, false, 0},
     };
     for (const Case& c : cases) {
-        const auto bytes = makeWav(c.spec);
+        const auto bytes = makeWav(c.layout);
         const auto wav = ParseWavImage(bytes);
         ASSERT_EQ(wav.has_value(), c.valid) << c.what;
         if (wav) {
             EXPECT_EQ(wav->Channels, 1);
             EXPECT_EQ(wav->SampleRate, 44100);
-            EXPECT_EQ(wav->BitsPerSample, c.spec.bits);
+            EXPECT_EQ(wav->BitsPerSample, c.layout.bits);
             EXPECT_EQ(wav->Samples.size(), c.samples) << c.what;
             EXPECT_EQ(wav->Samples[0], 0x80);
         }
