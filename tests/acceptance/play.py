@@ -676,8 +676,8 @@ def close_with_alt_f4(game, viewer):
     # Alt+F4 is the window manager's key; without one it reaches no window at all.
     if not game.x.start_window_manager(game.wid):
         print("!! STEP SKIPPED: no window manager (openbox) is installed, so Alt+F4 cannot be tried; "
-              "closing with the Close button instead", flush=True)
-        game.x.run(["xdotool", "windowclose", str(viewer)], check=False)
+              "closing with the Close button instead, with the help viewer still open", flush=True)
+        game.x.focus(game.wid)
         game.click_button(CM_CLOSE)
         expect_exit(game, "the Close button")
         return
