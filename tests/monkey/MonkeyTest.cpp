@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Random pointer, key and timer input against the real window, with the layer lists checked
-// after every event. PIPPA_MONKEY_STEPS sets the number of events (default 20000),
+// after every event. PIPPA_MONKEY_STEPS sets the number of events (the build sets the default),
 // PIPPA_MONKEY_SEED the seed (default a fixed one); a failure names the seed and the step,
 // so the run can be replayed, and PIPPA_MONKEY_TRACE=1 prints every action on the way.
 #include "tests/monkey/Monkey.h"
@@ -25,7 +25,10 @@
 
 namespace {
 
-constexpr std::int64_t kDefaultSteps = 20000;
+// The build chooses how many events a run has unless PIPPA_MONKEY_STEPS says otherwise.
+constexpr std::int64_t kDefaultSteps = PIPPA_MONKEY_DEFAULT_STEPS;
+// Fewer events than this may miss the fruit buttons and the dialogs by chance.
+constexpr std::int64_t kThoroughSteps = 20000;
 constexpr std::uint64_t kDefaultSeed = 20261220;
 // The answerer's choices come from the run's seed, kept apart from the monkey's own.
 constexpr std::uint64_t kAnswerSeedOffset = 0x9E3779B97F4A7C15ULL;
@@ -141,7 +144,7 @@ TEST(Monkey, RandomInputKeepsEveryLayerListSound) {
     }
 
     // A run that never placed a part, switched a fruit or reached a dialog tested little.
-    if (steps >= kDefaultSteps) {
+    if (steps >= kThoroughSteps) {
         EXPECT_GT(mostParts, 0);
         EXPECT_GT(fruitSwitches, 0);
         EXPECT_GT(answerer.AnswerCount(), 0);
