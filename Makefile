@@ -48,6 +48,15 @@ art-sheet: deps
 clean:
 	rm -rf $(BUILD) build-asan build-bench build-fuzz
 
+# The game measured side by side with Debian's ktuberling and the bare Qt window; writes out/bench-game.txt.
+BENCH_BUILD ?= build-bench
+.PHONY: bench-game
+bench-game: build
+	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DPIPPA_BENCH=ON >/dev/null
+	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target bare_window fruit_switch_bench
+	python3 bench/game/bench-game.py --game $(BUILD)/pippavanta --bare $(BENCH_BUILD)/bench/window/bare_window \
+		--switch $(BENCH_BUILD)/bench/window/fruit_switch_bench --out out/bench-game.txt
+
 # packaging targets
 # `make install` puts the game under PREFIX (default /usr/local; DESTDIR=... stages it
 # elsewhere) and refreshes the desktop's caches there; `make package` builds the Debian
