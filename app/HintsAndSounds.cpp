@@ -60,6 +60,9 @@ void THintsAndSounds::ShowHintBalloon(const std::string& text) {
         balloon_->setFrameShape(QFrame::Box);
         balloon_->setLineWidth(kBalloonFrame);
         balloon_->setMargin(kBalloonMargin);
+        // A framed label indents its text by default, which would wrap a text measured for
+        // exactly this width onto a second, hidden line.
+        balloon_->setIndent(0);
         balloon_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         QPalette palette = QToolTip::palette();
         palette.setColor(QPalette::Window, palette.color(QPalette::ToolTipBase));

@@ -6,6 +6,8 @@
 #include "dialogs/SettingsStore.h"
 #include "platform/qt/CursorFile.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -206,6 +208,14 @@ void TMainForm::showEvent(QShowEvent* event) {
     if (!shown_) {
         shown_ = true;
         FormShow();
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    // Closing the game's window ends the game, even while a help viewer is still open.
+    if (event->isAccepted()) {
+        QCoreApplication::quit();
     }
 }
 

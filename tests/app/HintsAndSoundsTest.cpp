@@ -86,6 +86,17 @@ TEST_F(HintBalloon, IsPlacedBelowThePointerAndMadeAnewAfterARelease) {
     EXPECT_EQ(hints.HintBalloon()->text(), "Eye");
 }
 
+TEST_F(HintBalloon, ShowsEveryHintWholeOnOneLine) {
+    THintsAndSounds& hints = form->Hints();
+    for (const char* text : {"Save  (Ctrl+S)", "Close  (Alt+F4)", "Walking stick", "a pocket with the handkerchief"}) {
+        hints.ShowHintBalloon(text);
+        const QLabel* balloon = hints.HintBalloon();
+        ASSERT_NE(balloon, nullptr);
+        // The label needs no more height than it was given: no line of the text is hidden.
+        EXPECT_LE(balloon->heightForWidth(balloon->width()), balloon->height()) << text;
+    }
+}
+
 TEST_F(HintBalloon, ToolbarButtonsAreShownButNeverSpoken) {
     struct Case {
         int kind;

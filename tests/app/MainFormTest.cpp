@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -121,6 +122,20 @@ namespace {
 std::vector<std::uint8_t> bufferBytes(const TGame& game) {
     const TRGBPicter& buffer = *game.Scene.ScreenBuffer->Picter;
     return {buffer.Bits, buffer.Bits + static_cast<std::size_t>(buffer.Width) * buffer.Height * 3};
+}
+
+TEST_F(MainForm, ClosingItEndsTheGameEvenWithAnotherWindowOpen) {
+    // The help viewer is a window of its own; closing the game must still end the loop.
+    QWidget viewer;
+    viewer.show();
+    QTimer::singleShot(0, form.get(), [this] { form->close(); });
+    bool timedOut = false;
+    QTimer::singleShot(5000, form.get(), [&timedOut] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_FALSE(timedOut);
 }
 
 using WindowComposition = GameFixture;
