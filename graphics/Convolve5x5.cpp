@@ -168,23 +168,12 @@ PIPPA_AVX2 __m256i result256(const RowWork& work, std::int32_t at) {
 
 __attribute__((target("avx2"))) void filterRowAvx2(const RowWork& work, std::uint8_t* out) {
     constexpr std::int32_t kLanes = 16;
-    // Results are made this many columns behind the mixtures, so that they read mixtures
-    // already in the cache rather than ones still on their way from the store buffer.
-    constexpr std::int32_t kFilterLag = 64;
     const auto& r = work.rows;
     const __m256i three = _mm256_set1_epi16(3);
     const __m256i five = _mm256_set1_epi16(5);
-    const std::int32_t end = work.rowBytes - kBorderBytes;
-    std::int32_t f = kBorderBytes;
-    auto filterUpTo = [&](std::int32_t mixed) __attribute__((target("avx2"))) {
-        for (; f + 2 * kLanes <= end && f + 2 * kLanes + kBorderBytes + kFilterLag <= mixed; f += 2 * kLanes) {
-            // The pack works within each 128-bit half; the permutation puts the four
-            // quarters back in order.
-            const __m256i packed = _mm256_packus_epi16(result256(work, f), result256(work, f + kLanes));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + f), _mm256_permute4x64_epi64(packed, 0xD8));
-        }
-    };
-
+    // The whole row is mixed before any result is made: results read mixtures up to six
+    // columns to either side, and reading them straight after their stores, across two of
+    // them, would stall on the store buffer at every step.
     std::int32_t b = 0;
     for (; b + kLanes <= work.rowBytes; b += kLanes) {
         const __m256i o = _mm256_add_epi16(widened256(r[0] + b), widened256(r[4] + b));
@@ -197,11 +186,19 @@ __attribute__((target("avx2"))) void filterRowAvx2(const RowWork& work, std::uin
                  _mm256_sub_epi16(_mm256_add_epi16(i, _mm256_mullo_epi16(c, five)), _mm256_mullo_epi16(o, three)));
         store256(work.w + b,
                  _mm256_add_epi16(_mm256_add_epi16(o, _mm256_mullo_epi16(i, five)), _mm256_slli_epi16(c, 3)));
-        filterUpTo(b + kLanes);
     }
     mixColumnsFrom(work, b);
-    filterUpTo(work.rowBytes + kFilterLag);
-    filterFrom(work, f, out);
+
+    const std::int32_t end = work.rowBytes - kBorderBytes;
+    b = kBorderBytes;
+    // The widest read, 16 lanes from b + 16 + 2n, stays inside the row while b + 32 <= end.
+    for (; b + 2 * kLanes <= end; b += 2 * kLanes) {
+        // The pack works within each 128-bit half; the permutation puts the four quarters
+        // back in order.
+        const __m256i packed = _mm256_packus_epi16(result256(work, b), result256(work, b + kLanes));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + b), _mm256_permute4x64_epi64(packed, 0xD8));
+    }
+    filterFrom(work, b, out);
 }
 #undef PIPPA_AVX2
 #endif
