@@ -21,9 +21,9 @@
 // references (the pressed and hovered layers of the main window) installs one handler per
 // list and forgets any reference equal to the reported one. The handler must not change
 // the list, and must stay callable as long as the list lives (the destructor reports too)
-// or be reset to nullptr first. Contains() is the other, slower way: it walks the list; beware that a freed
-// layer's address may be reused by a later add, so only the handler tells a deleted layer
-// from a new one at the same address.
+// or be reset to nullptr first. Contains() is the other, slower way: it walks the list;
+// beware that a freed layer's address may be reused by a later add, so only the handler
+// tells a deleted layer from a new one at the same address.
 class TListOfLayers {
 public:
     static constexpr std::int32_t kHistorySlotCount = 10;

@@ -9,9 +9,13 @@ namespace {
 MessageSink* installedSink = nullptr;
 }
 
-void setMessageSink(MessageSink* sink) { installedSink = sink; }
+void setMessageSink(MessageSink* sink) {
+    installedSink = sink;
+}
 
-MessageSink* messageSink() { return installedSink; }
+MessageSink* messageSink() {
+    return installedSink;
+}
 
 void showMessage(std::string_view text, std::string_view caption, MessageIcon icon) {
     if (installedSink != nullptr) {

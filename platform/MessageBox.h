@@ -29,7 +29,9 @@ MessageSink* messageSink();
 inline constexpr std::string_view kErrorCaption = "Error";
 
 // Shows text with caption "Error" and the error icon.
-inline void showError(std::string_view text) { showMessage(text, kErrorCaption, MessageIcon::Error); }
+inline void showError(std::string_view text) {
+    showMessage(text, kErrorCaption, MessageIcon::Error);
+}
 
 // Records messages instead of showing them, for tests; restores the previous sink when destroyed.
 class CapturedMessages : public MessageSink {

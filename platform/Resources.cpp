@@ -17,9 +17,13 @@ std::string resourceKey(std::string_view name) {
     return key;
 }
 
-void setResourceProvider(const ResourceProvider* provider) { installedProvider = provider; }
+void setResourceProvider(const ResourceProvider* provider) {
+    installedProvider = provider;
+}
 
-const ResourceProvider* resourceProvider() { return installedProvider; }
+const ResourceProvider* resourceProvider() {
+    return installedProvider;
+}
 
 std::optional<std::span<const std::uint8_t>> findResource(std::string_view name) {
     if (installedProvider == nullptr || name.empty()) {
