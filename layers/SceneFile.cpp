@@ -46,6 +46,22 @@ std::int32_t getInt32(const std::uint8_t* bytes) {
     return static_cast<std::int32_t>(bits);
 }
 
+// The design coordinate stored for a screen coordinate: the one that the reader's truncating
+// division turns back into the same screen pixel. The plain truncated product would come
+// back one pixel short at most scales other than 1, a little further with every save and open.
+std::int32_t storedCoordinate(std::int32_t screen, double scale) {
+    constexpr int kMaxSteps = 4;
+    std::int32_t design = TruncToInt32(screen * scale);
+    for (int step = 0; step < kMaxSteps; ++step) {
+        const std::int32_t readBack = TruncToInt32(design / scale);
+        if (readBack == screen) {
+            break;
+        }
+        design += readBack < screen ? 1 : -1;
+    }
+    return design;
+}
+
 std::vector<std::uint8_t> buildSceneImage(TSceneLists scenes, double scale, std::int32_t firstPaletteImage) {
     std::vector<std::uint8_t> image;
     image.reserve(kInitialImageBytes);
@@ -54,8 +70,8 @@ std::vector<std::uint8_t> buildSceneImage(TSceneLists scenes, double scale, std:
         for (const TLayer* layer = scene->BackLayer(); layer != nullptr; layer = TListOfLayers::NextFrontward(layer)) {
             putInt32(image,
                      static_cast<std::int32_t>(static_cast<std::int64_t>(layer->ImageIndex) - firstPaletteImage));
-            putInt32(image, TruncToInt32(layer->Left * scale));
-            putInt32(image, TruncToInt32(layer->Top * scale));
+            putInt32(image, storedCoordinate(layer->Left, scale));
+            putInt32(image, storedCoordinate(layer->Top, scale));
             putInt32(image, layer->Width);
             putInt32(image, layer->Height);
             putInt32(image, layer->DrawMode);

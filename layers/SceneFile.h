@@ -15,7 +15,8 @@
 // fruit order, each a little-endian signed 32-bit count n followed by n 56-byte layer
 // records, back-most first. A record holds the fourteen layer fields as little-endian
 // signed 32-bit values: the image index relative to the first palette picture, Left and
-// Top in design coordinates (screen pixels × ScaleFactor, truncated), Width, Height,
+// Top in design coordinates (screen pixels × ScaleFactor, made up to the value that reads
+// back as the same pixel; reading divides and truncates), Width, Height,
 // DrawMode and Flags as the layer has them, and zero for the rest.
 
 inline constexpr std::size_t kSceneCount = 10;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Save, Open and the bitmap exports through Qt's own file dialog, as a parent uses them.
-#include "app/Commands.h"
 #include "app/FileCommands.h"
+#include "app/Commands.h"
 #include "dialogs/SettingsStore.h"
 #include "tests/app/GameFixture.h"
 #include "tests/files/FileTestSupport.h"
@@ -199,8 +199,11 @@ TEST_F(FileCommandsTest, ASceneSavedOnASmallScreenOpensAtFullSizeInDesignPlaces)
     StartOn(1024, 768);
     ASSERT_TRUE(LoadSceneFile(*game, scenePath));
     ASSERT_NE(active().Front, nullptr);
-    EXPECT_EQ(active().Front->Left, static_cast<std::int32_t>(200 * smallScale));
-    EXPECT_EQ(active().Front->Top, static_cast<std::int32_t>(150 * smallScale));
+    // Design places: within a pixel of the product, and back on the same pixels of the small screen.
+    EXPECT_NEAR(active().Front->Left, 200 * smallScale, 1.0);
+    EXPECT_NEAR(active().Front->Top, 150 * smallScale, 1.0);
+    EXPECT_EQ(static_cast<std::int32_t>(active().Front->Left / smallScale), 200);
+    EXPECT_EQ(static_cast<std::int32_t>(active().Front->Top / smallScale), 150);
 }
 
 } // namespace

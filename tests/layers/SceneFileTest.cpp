@@ -165,14 +165,15 @@ TEST_F(SceneFileTest, RecordsAreWrittenBackToFrontInTheirLayout) {
     EXPECT_EQ(DecompressStream(ReadFile(Path("two.mvs"))), expected);
 }
 
-TEST_F(SceneFileTest, CoordinatesAreStoredInDesignUnitsAndTruncatedBothWays) {
+TEST_F(SceneFileTest, CoordinatesAreStoredInDesignUnitsThatReopenInPlace) {
     struct Case {
         double scale;
         std::int32_t left;
         std::int32_t stored;
-        std::int32_t reopened;
     };
-    const Case cases[] = {{1.0, 7, 7, 7}, {1.3, 7, 9, 6}, {1.3, -7, -9, -6}, {2.0, 5, 10, 5}, {1.2732, 100, 127, 99}};
+    // The truncated product (9, -9, 127) would reopen one pixel short; the stored value is
+    // the nearest one that the reader's truncating division turns back into the same pixel.
+    const Case cases[] = {{1.0, 7, 7}, {1.3, 7, 10}, {1.3, -7, -10}, {2.0, 5, 10}, {713.0 / 560.0, 100, 128}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.scale << " at " << c.left);
         images.ScaleFactor = c.scale;
@@ -183,6 +184,36 @@ TEST_F(SceneFileTest, CoordinatesAreStoredInDesignUnitsAndTruncatedBothWays) {
             SceneImage({Block(1, {Record(0, c.stored, c.stored, dmColorKey, {10, 11, 0, lfMovable})})});
         EXPECT_EQ(DecompressStream(ReadFile(Path("scaled.mvs"))), expected);
         ASSERT_TRUE(Load(Path("scaled.mvs")));
+        EXPECT_EQ(layertest::PartsBackToFront(*scenes[0]), (Parts{{c.left, c.left, kFirstPalette, dmColorKey}}));
+    }
+}
+
+TEST_F(SceneFileTest, EveryPlaceOnASmallScreenSurvivesSaveAndOpen) {
+    images.ScaleFactor = 713.0 / 560.0;
+    for (std::int32_t left = 0; left < 600; left += 7) {
+        scenes[0]->Clear();
+        scenes[0]->AddLayer(left, left + 3, kFirstPalette, dmColorKey, lfMovable);
+        ASSERT_TRUE(Save(Path("small.mvs")));
+        ASSERT_TRUE(Load(Path("small.mvs")));
+        ASSERT_EQ(layertest::PartsBackToFront(*scenes[0]), (Parts{{left, left + 3, kFirstPalette, dmColorKey}}))
+            << left;
+    }
+}
+
+TEST_F(SceneFileTest, ReaderTruncatesStoredCoordinatesTowardZero) {
+    struct Case {
+        double scale;
+        std::int32_t stored;
+        std::int32_t reopened;
+    };
+    const Case cases[] = {{1.3, 9, 6}, {1.3, -9, -6}, {2.0, 11, 5}, {1.0, 7, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scale << " at " << c.stored);
+        images.ScaleFactor = c.scale;
+        WriteFile(Path("stored.mvs"),
+                  CompressStream(
+                      SceneImage({Block(1, {Record(0, c.stored, c.stored, dmColorKey, {10, 11, 0, lfMovable})})}), 9));
+        ASSERT_TRUE(Load(Path("stored.mvs")));
         EXPECT_EQ(layertest::PartsBackToFront(*scenes[0]),
                   (Parts{{c.reopened, c.reopened, kFirstPalette, dmColorKey}}));
     }
