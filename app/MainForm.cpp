@@ -35,24 +35,46 @@ constexpr double kEllipseFarCorner = 1008.9171974522292994;
 
 const char* const kGrabHandResource = "curGrabHand";
 
+constexpr int kBytesPerPixel = 3;
+
 std::int32_t toScreen(double design, double scale) {
     return static_cast<std::int32_t>(design / scale);
 }
 
-// Puts the screen buffer on the widget, converting only the area being painted.
+// Puts the screen buffer on the widget, converting only the area being painted. The area is
+// turned into 32-bit pixels here, in the backing store's own format, so the painter only
+// copies rows instead of converting every pixel through its general blending path.
 class TPaintContext : public TDeviceContext {
 public:
-    TPaintContext(QPainter& painter, const QRect& area) : painter_(painter), area_(area) {}
+    TPaintContext(QPainter& painter, const QRect& area, QImage& scratch)
+        : painter_(painter), area_(area), scratch_(scratch) {}
     void drawBgr24(const std::uint8_t* bits, std::int32_t width, std::int32_t height,
                    std::int32_t bytesPerRow) override {
-        const QImage image(bits, width, height, bytesPerRow, QImage::Format_BGR888);
-        const QRect area = area_.intersected(image.rect());
-        painter_.drawImage(area.topLeft(), image, area);
+        const QRect area = area_.intersected(QRect(0, 0, width, height));
+        if (area.isEmpty()) {
+            return;
+        }
+        if (scratch_.width() < area.width() || scratch_.height() < area.height()) {
+            scratch_ = QImage(area.size().expandedTo(scratch_.size()), QImage::Format_RGB32);
+        }
+        std::uint8_t* target = scratch_.bits();
+        const qsizetype targetBytesPerRow = scratch_.bytesPerLine();
+        for (int row = 0; row < area.height(); ++row) {
+            const std::uint8_t* from =
+                bits + static_cast<std::size_t>(area.top() + row) * bytesPerRow + area.left() * kBytesPerPixel;
+            auto* to = reinterpret_cast<QRgb*>(target + row * targetBytesPerRow);
+            for (int column = 0; column < area.width(); ++column, from += kBytesPerPixel) {
+                // The buffer holds blue, green, red in that order.
+                to[column] = qRgb(from[2], from[1], from[0]);
+            }
+        }
+        painter_.drawImage(area.topLeft(), scratch_, QRect(QPoint(0, 0), area.size()));
     }
 
 private:
     QPainter& painter_;
     QRect area_;
+    QImage& scratch_;
 };
 
 } // namespace
@@ -172,7 +194,7 @@ void TMainForm::WindowPaint(const QRect& area) {
         ++compositions_;
     }
     QPainter painter(this);
-    TPaintContext context(painter, area);
+    TPaintContext context(painter, area, paintScratch_);
     scene.ScreenBuffer->Show(context);
     ReportFirstPaint();
 }

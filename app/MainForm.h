@@ -7,6 +7,7 @@
 #include "app/WindowComposer.h"
 
 #include <QCursor>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -69,6 +70,8 @@ private:
     TPointerInteraction pointer_;
     TWindowComposer composer_;
     QCursor grabHand_;
+    // The painted area in the backing store's pixel format, kept between paints.
+    QImage paintScratch_;
     bool shown_ = false;
     bool overrideCursorSet_ = false;
     int compositions_ = 0;

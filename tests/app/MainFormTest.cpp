@@ -119,6 +119,29 @@ TEST_F(MainForm, RegistersTheGrabHandFromItsResource) {
 
 namespace {
 
+TEST_F(MainForm, PaintsAnAreaWithTheBuffersPixelsAtTheirPlaces) {
+    // A part straddling the area's edges, so the area holds more than one colour.
+    const TLayer* item = scene().PaletteLayers->Front;
+    ASSERT_NE(item, nullptr);
+    active().AddLayer(120, 50, item->ImageIndex, dmColorKey, lfMovable);
+    form->MarkDirty(std::nullopt);
+    form->grab(); // composes the whole picture once
+    const TRGBPicter& buffer = *game->Scene.ScreenBuffer->Picter;
+    for (const QRect area : {QRect(137, 59, 61, 45), QRect(0, 0, 3, 2), QRect(800, 700, 48, 13)}) {
+        const QImage shown = form->grab(area).toImage();
+        ASSERT_EQ(shown.size(), area.size());
+        int differing = 0;
+        for (int y = 0; y < area.height(); ++y) {
+            for (int x = 0; x < area.width(); ++x) {
+                const std::uint8_t* bgr =
+                    buffer.Bits + (static_cast<std::size_t>(area.top() + y) * buffer.Width + area.left() + x) * 3;
+                differing += shown.pixelColor(x, y) != QColor(bgr[2], bgr[1], bgr[0]);
+            }
+        }
+        EXPECT_EQ(differing, 0) << area.x() << "," << area.y();
+    }
+}
+
 std::vector<std::uint8_t> bufferBytes(const TGame& game) {
     const TRGBPicter& buffer = *game.Scene.ScreenBuffer->Picter;
     return {buffer.Bits, buffer.Bits + static_cast<std::size_t>(buffer.Width) * buffer.Height * 3};
