@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
@@ -54,7 +55,10 @@ std::int32_t storedCoordinate(std::int32_t screen, double scale) {
     std::int32_t design = TruncToInt32(screen * scale);
     for (int step = 0; step < kMaxSteps; ++step) {
         const std::int32_t readBack = TruncToInt32(design / scale);
-        if (readBack == screen) {
+        // A far-off part whose product saturated stays at the end of the 32-bit range.
+        const bool atEnd = readBack < screen ? design == std::numeric_limits<std::int32_t>::max()
+                                             : design == std::numeric_limits<std::int32_t>::min();
+        if (readBack == screen || atEnd) {
             break;
         }
         design += readBack < screen ? 1 : -1;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -198,6 +199,22 @@ TEST_F(SceneFileTest, EveryPlaceOnASmallScreenSurvivesSaveAndOpen) {
         ASSERT_EQ(layertest::PartsBackToFront(*scenes[0]), (Parts{{left, left + 3, kFirstPalette, dmColorKey}}))
             << left;
     }
+}
+
+TEST_F(SceneFileTest, FarOffPartsAreStoredAtTheEndsOfTheRangeWithoutOverflow) {
+    images.ScaleFactor = 1.3;
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    scenes[0]->AddLayer(2'000'000'000, -2'000'000'000, kFirstPalette, dmColorKey, lfMovable);
+    ASSERT_TRUE(Save(Path("far.mvs")));
+    const Bytes content = DecompressStream(ReadFile(Path("far.mvs")));
+    ASSERT_GE(content.size(), 4u + 12u);
+    auto stored = [&](std::size_t offset) {
+        return static_cast<std::int32_t>(content[offset] | content[offset + 1] << 8 | content[offset + 2] << 16 |
+                                         static_cast<std::uint32_t>(content[offset + 3]) << 24);
+    };
+    EXPECT_EQ(stored(4 + 4), kMax);
+    EXPECT_EQ(stored(4 + 8), kMin);
 }
 
 TEST_F(SceneFileTest, ReaderTruncatesStoredCoordinatesTowardZero) {
