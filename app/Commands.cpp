@@ -3,6 +3,7 @@
 
 #include "app/FileCommands.h"
 #include "app/FruitStage.h"
+#include "app/GameApplication.h"
 #include "app/MainForm.h"
 #include "app/SceneAssembly.h"
 #include "app/UndoRedoButtons.h"
@@ -10,6 +11,8 @@
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmSettings.h"
 #include "graphics/Compositor.h"
+
+#include <exception>
 
 namespace {
 
@@ -47,7 +50,9 @@ void SwitchFruit(TMainForm& form, TLayer& button) {
     form.MarkDirty(std::nullopt);
 }
 
-void RunCommand(TMainForm& form, std::int32_t command, TLayer* layer) {
+namespace {
+
+void DispatchCommand(TMainForm& form, std::int32_t command, TLayer* layer) {
     TGame& game = form.Game();
     TListOfLayers& active = *game.Scene.ActiveScene;
     if (isFruit(command)) {
@@ -90,6 +95,18 @@ void RunCommand(TMainForm& form, std::int32_t command, TLayer* layer) {
         break;
     default:
         break;
+    }
+}
+
+} // namespace
+
+void RunCommand(TMainForm& form, std::int32_t command, TLayer* layer) {
+    // An error ends the command in the general error report here: let through the toolkit's
+    // event delivery instead, it would skip the toolkit's own clean-up and leak.
+    try {
+        DispatchCommand(form, command, layer);
+    } catch (const std::exception& error) {
+        ReportUnhandledError(error.what());
     }
 }
 
