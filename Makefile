@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-asan bench fuzz resources art-sheet clean
+.PHONY: all deps configure build run test test-asan bench fuzz resources art-sheet long-game clean
 
 all: build
 
@@ -45,8 +45,12 @@ resources: deps
 art-sheet: deps
 	./tools/make-art-sheet.sh
 
+# An hour of scripted play that must keep its memory flat (a Release build of its own).
+long-game: deps
+	@./tests/monkey/long-game.sh
+
 clean:
-	rm -rf $(BUILD) build-asan build-bench build-fuzz
+	rm -rf $(BUILD) build-asan build-bench build-fuzz build-long-game
 
 # The game measured side by side with Debian's ktuberling and the bare Qt window; writes out/bench-game.txt.
 BENCH_BUILD ?= build-bench
