@@ -186,20 +186,28 @@ class XSession:
         least_width, least_height = minimum or (MIN_DIALOG_WIDTH, MIN_DIALOG_HEIGHT)
 
         def dialogs():
-            return [wid for wid in self.visible_windows() - known
-                    if self.geometry(wid)[2] >= least_width and self.geometry(wid)[3] >= least_height]
+            found = []
+            for wid in self.visible_windows() - known:
+                # A window may close between the listing and the question: it is simply not there.
+                place = self.geometry(wid, vanished_ok=True)
+                if place is not None and place[2] >= least_width and place[3] >= least_height:
+                    found.append(wid)
+            return found
 
         return max(self.poll(dialogs, f"{what} did not appear", timeout))
 
     def wait_window_gone(self, wid, what, timeout=WINDOW_TIMEOUT_S):
         self.poll(lambda: wid not in self.visible_windows(), f"{what} did not close", timeout)
 
-    def geometry(self, wid):
-        """(x, y, width, height) of a window on the screen."""
+    def geometry(self, wid, vanished_ok=False):
+        """(x, y, width, height) of a window on the screen; None for a window that is gone when
+        `vanished_ok` is set."""
         values = {}
-        for line in self.run(["xwininfo", "-id", str(wid)]).splitlines():
+        for line in self.run(["xwininfo", "-id", str(wid)], check=not vanished_ok).splitlines():
             key, _, value = line.strip().partition(":")
             values[key] = value.strip()
+        if vanished_ok and "Width" not in values:
+            return None
         return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]), int(values["Width"]),
                 int(values["Height"]))
 
