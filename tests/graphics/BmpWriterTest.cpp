@@ -163,6 +163,25 @@ TEST_F(BmpWriterTest, FolderThatCannotHoldTheFileShowsCantCreate) {
     EXPECT_EQ(readFile(regularFile), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
+// Runs the check as this user, or, for root, whom permission bits do not bind, in a child
+// process that has given up root first; `protectedPath` must not be writable there.
+template <typename Check>
+void ExpectTrueWithoutRoot(Check check, const fs::path& protectedPath) {
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(check());
+        return;
+    }
+    constexpr uid_t kNobody = 65534;
+    EXPECT_EXIT(
+        {
+            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0 || ::access(protectedPath.c_str(), W_OK) == 0) {
+                std::_Exit(2);
+            }
+            std::_Exit(check() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(BmpWriterTest, ReadOnlyFolderShowsCantCreateAndKeepsTheOldFile) {
     const fs::path path = folder / "keep.bmp";
     writeFile(path, {9, 9, 9});
@@ -174,21 +193,7 @@ TEST_F(BmpWriterTest, ReadOnlyFolderShowsCantCreateAndKeepsTheOldFile) {
         const bool reported = messages.messages.size() == 1 && messages.messages[0].text == "Can't create the file";
         return !saved && reported;
     };
-    if (::geteuid() != 0) {
-        EXPECT_TRUE(save());
-    } else {
-        // Root writes into read-only folders, so the save runs in a child process that
-        // has given up root first.
-        constexpr uid_t kNobody = 65534;
-        EXPECT_EXIT(
-            {
-                if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0 || ::access(folder.c_str(), W_OK) == 0) {
-                    std::_Exit(2);
-                }
-                std::_Exit(save() ? 0 : 1);
-            },
-            ::testing::ExitedWithCode(0), "");
-    }
+    ExpectTrueWithoutRoot(save, folder);
     EXPECT_EQ(readFile(path), (std::vector<std::uint8_t>{9, 9, 9}));
     EXPECT_EQ(folderEntries(), std::vector<fs::path>{"keep.bmp"});
 }
@@ -262,20 +267,7 @@ TEST_F(BmpWriterTest, ReadOnlyFileInAWritableFolderIsNotReplaced) {
         const bool reported = messages.messages.size() == 1 && messages.messages[0].text == "Can't create the file";
         return !saved && reported;
     };
-    if (::geteuid() != 0) {
-        EXPECT_TRUE(save());
-    } else {
-        // Permission bits do not bind root: the save runs in a child that has given up root.
-        constexpr uid_t kNobody = 65534;
-        EXPECT_EXIT(
-            {
-                if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0 || ::access(path.c_str(), W_OK) == 0) {
-                    std::_Exit(2);
-                }
-                std::_Exit(save() ? 0 : 1);
-            },
-            ::testing::ExitedWithCode(0), "");
-    }
+    ExpectTrueWithoutRoot(save, path);
     EXPECT_EQ(readFile(path), (std::vector<std::uint8_t>{9, 9, 9}));
     EXPECT_EQ(folderEntries(), std::vector<fs::path>{"locked.bmp"});
 }
