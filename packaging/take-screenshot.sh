@@ -25,6 +25,7 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
+. "$HERE/../tests/support/virtual-display.sh"
 
 # The centre of a palette part, in window pixels (the screen is large enough for scale 1).
 part_centre() {
@@ -56,11 +57,8 @@ place() {
     sleep 0.2
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -wr -nolisten tcp 3>"$WORK/display" 2>/dev/null &
-XPID=$!
-for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || { echo "take-screenshot: the virtual X server did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$WORK/display")"
+start_virtual_display "$WORK" 1024x768 -wr ||
+    { echo "take-screenshot: the virtual X server did not start" >&2; exit 1; }
 # A private settings folder: hints and sounds at their defaults, no remembered folder.
 XDG_CONFIG_HOME="$WORK/config" QT_QPA_PLATFORM=xcb "$GAME" >"$WORK/game.log" 2>&1 &
 GPID=$!

@@ -23,11 +23,9 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
+. "$(dirname "$0")/../../tests/support/virtual-display.sh"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
-XPID=$!
-for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$WORK/display")"
+start_virtual_display "$WORK" 1024x768 || { echo "measure-window: the virtual X server did not start" >&2; exit 1; }
 export XDG_CONFIG_HOME="$WORK/config"
 export QT_QPA_PLATFORM=xcb
 

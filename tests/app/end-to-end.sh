@@ -24,6 +24,7 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
+. "$(dirname "$0")/../support/virtual-display.sh"
 FAILED=0
 fail() {
     echo "FAIL: $*"
@@ -93,14 +94,10 @@ play_at() {
     EXPECT_H=$4
     SCALE=$5
     echo "== screen ${SCREEN_W}x${SCREEN_H}"
-    Xvfb -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp 3>"$WORK/display" 2>/dev/null &
-    XPID=$!
-    for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-    if [ ! -s "$WORK/display" ]; then
+    if ! start_virtual_display "$WORK" "${SCREEN_W}x${SCREEN_H}"; then
         echo "SKIPPED: the virtual X server did not start"
         exit $SKIP
     fi
-    export DISPLAY=":$(cat "$WORK/display")"
     XDG_CONFIG_HOME="$WORK/config" QT_QPA_PLATFORM=xcb "$GAME" >"$WORK/game.log" 2>&1 &
     GPID=$!
     WID=$(timeout 20 xdotool search --sync --name '^FRUITS$' | head -n 1)

@@ -1,0 +1,16 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Sourced by the scripts that run the game under a private virtual X server.
+#
+# start_virtual_display FOLDER WIDTHxHEIGHT [Xvfb options...]
+# Starts Xvfb on a free display, sets XPID and exports DISPLAY. Returns 1 when the server did
+# not come up within five seconds; the caller decides whether that skips or fails.
+start_virtual_display() {
+    display_file="$1/display"
+    screen="$2"
+    shift 2
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp "$@" 3>"$display_file" 2>/dev/null &
+    XPID=$!
+    for _ in $(seq 50); do [ -s "$display_file" ] && break; sleep 0.1; done
+    [ -s "$display_file" ] || return 1
+    export DISPLAY=":$(cat "$display_file")"
+}
