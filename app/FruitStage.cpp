@@ -2,7 +2,6 @@
 #include "app/FruitStage.h"
 
 #include "app/StartUp.h"
-#include "layers/TruncToInt.h"
 
 void PlaceFruitOnStage(TGame& game, std::int32_t fruit) {
     TPictureState& pictures = game.Pictures;
@@ -11,7 +10,7 @@ void PlaceFruitOnStage(TGame& game, std::int32_t fruit) {
     pictures.CurrentFruit = fruit;
     const TPoint place = pictures.FruitPositions.at(static_cast<std::size_t>(fruit - 1));
     const double scale = store.ScaleFactor;
-    game.Scene.StageLayers->PlaceImageLayers(pictures.FruitImage, TruncToInt32(place.X / scale),
-                                             TruncToInt32(place.Y / scale));
+    game.Scene.StageLayers->PlaceImageLayers(pictures.FruitImage, DesignToScreen(place.X, scale),
+                                             DesignToScreen(place.Y, scale));
     game.Scene.ActiveScene = &game.Scene.Scene(fruit);
 }

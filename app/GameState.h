@@ -5,6 +5,7 @@
 #include "graphics/GraphicsEx.h"
 #include "graphics/ListOfImages.h"
 #include "layers/ListOfLayers.h"
+#include "layers/TruncToInt.h"
 
 #include <array>
 #include <cstdint>
@@ -23,6 +24,12 @@ inline constexpr std::int32_t kDesignWidth = 848;
 inline constexpr std::int32_t kDesignHeight = 713;
 // The screen buffer and the assembly get one row more than the design area.
 inline constexpr std::int32_t kAssemblyHeight = kDesignHeight + 1;
+
+// A design coordinate or size in screen pixels: divided by the display scale and truncated
+// toward zero, the one conversion used everywhere.
+inline std::int32_t DesignToScreen(double design, double scale) {
+    return TruncToInt32(design / scale);
+}
 
 struct TPoint {
     std::int32_t X = 0;

@@ -37,10 +37,6 @@ const char* const kGrabHandResource = "curGrabHand";
 
 constexpr int kBytesPerPixel = 3;
 
-std::int32_t toScreen(double design, double scale) {
-    return static_cast<std::int32_t>(design / scale);
-}
-
 // Puts the screen buffer on the widget, converting only the area being painted. The area is
 // turned into 32-bit pixels here, in the backing store's own format, so the painter only
 // copies rows instead of converting every pixel through its general blending path.
@@ -111,8 +107,8 @@ void TMainForm::FormCreate() {
 
     const double scale = game_.Pictures.ImageStore.ScaleFactor;
     const TRGBPicter& backdrop = game_.Pictures.ImageStore.Items(game_.Pictures.BackdropImage);
-    const int height = backdrop.Height + toScreen(kToolbarHeight, scale);
-    const int width = backdrop.Width + toScreen(kPaletteColumnWidth, scale) - 1;
+    const int height = backdrop.Height + DesignToScreen(kToolbarHeight, scale);
+    const int width = backdrop.Width + DesignToScreen(kPaletteColumnWidth, scale) - 1;
     setFixedSize(width, height);
     game_.Window.StageBounds = {0, 0, backdrop.Width + kStageDropSlack, backdrop.Height};
     game_.Window.RenderPending = true;
@@ -143,9 +139,9 @@ void TMainForm::FormShow() {
 void TMainForm::ApplyWindowShape() {
     const double scale = game_.Pictures.ImageStore.ScaleFactor;
     const TRGBPicter& backdrop = game_.Pictures.ImageStore.Items(game_.Pictures.BackdropImage);
-    const int farCorner = toScreen(kEllipseFarCorner, scale);
+    const int farCorner = DesignToScreen(kEllipseFarCorner, scale);
     // Right and bottom edges of the regions are exclusive.
-    const QRect ellipseBox(QPoint(toScreen(kEllipseLeft, scale), toScreen(kEllipseTop, scale)),
+    const QRect ellipseBox(QPoint(DesignToScreen(kEllipseLeft, scale), DesignToScreen(kEllipseTop, scale)),
                            QPoint(farCorner - 1, farCorner - 1));
     const QRegion whole(0, 0, width(), height());
     const QRegion paletteColumn(backdrop.Width, 0, width() - backdrop.Width, height());

@@ -3,7 +3,6 @@
 
 #include "graphics/BmpWriter.h"
 #include "graphics/Compositor.h"
-#include "layers/TruncToInt.h"
 
 #include <memory>
 
@@ -49,8 +48,8 @@ bool ExportFruit(TGame& game, const std::string& fileName) {
     }
     const double scale = pictures.ImageStore.ScaleFactor;
     const TPoint design = pictures.FruitPositions.at(static_cast<std::size_t>(pictures.CurrentFruit - 1));
-    fruitOnly.AddLayer(TruncToInt32(design.X / scale), TruncToInt32(design.Y / scale), pictures.FruitImage, dmColorKey,
-                       lfStage);
+    fruitOnly.AddLayer(DesignToScreen(design.X, scale), DesignToScreen(design.Y, scale), pictures.FruitImage,
+                       dmColorKey, lfStage);
     RenderLayers(*picture, fruitOnly);
     RenderLayers(*picture, *game.Scene.ActiveScene);
     Convolve5x5(*picture);

@@ -30,10 +30,6 @@ constexpr std::int32_t kStripTop = 673;
 constexpr std::int32_t kStripRight = 847;
 constexpr std::int32_t kStripBottom = 712;
 
-std::int32_t toScreen(std::int32_t design, double scale) {
-    return static_cast<std::int32_t>(design / scale);
-}
-
 } // namespace
 
 void AssembleScene(TGame& game, std::int32_t designWidth, std::int32_t designHeight) {
@@ -97,7 +93,8 @@ void ComposeBackground(TGame& game) {
     RenderLayers(background, *scene.ButtonLayers);
     RenderLayers(background, *scene.PaletteLayers);
     SelectPicter(&background);
-    DrawBevelFrame(0, toScreen(kStripTop, scale), toScreen(kStripRight, scale), toScreen(kStripBottom, scale));
+    DrawBevelFrame(0, DesignToScreen(kStripTop, scale), DesignToScreen(kStripRight, scale),
+                   DesignToScreen(kStripBottom, scale));
     // Softening the whole picture and then drawing the palette sharp again leaves a soft
     // shadow of each item around its edges; the buttons are drawn sharp at every repaint.
     Convolve5x5(background);
