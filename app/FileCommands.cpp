@@ -8,6 +8,8 @@
 #include "app/UndoRedoButtons.h"
 #include "layers/SceneFile.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,6 +20,22 @@
 
 namespace {
 
+// An object the window keeps for its lifetime, found again by its name. The class is
+// checked with dynamic_cast: a class without its own meta-object would let findChild
+// hand back any child at all.
+template <typename T, typename Make> T& KeptChild(TMainForm& form, const QString& name, Make make) {
+    for (QObject* child : form.children()) {
+        if (child->objectName() == name) {
+            if (auto* kept = dynamic_cast<T*>(child)) {
+                return *kept;
+            }
+        }
+    }
+    T* made = make();
+    made->setObjectName(name);
+    return *made;
+}
+
 // The last picture sent to the printer, kept by the window until the next print.
 class TPrintedPicture : public QObject {
 public:
@@ -26,11 +44,8 @@ public:
 };
 
 QImage& PrintedPictureOf(TMainForm& form) {
-    auto* holder = form.findChild<TPrintedPicture*>(QString(), Qt::FindDirectChildrenOnly);
-    if (holder == nullptr) {
-        holder = new TPrintedPicture(&form);
-    }
-    return holder->Image1;
+    return KeptChild<TPrintedPicture>(form, QStringLiteral("Image1"), [&form] { return new TPrintedPicture(&form); })
+        .Image1;
 }
 
 struct TFilterEntry {
@@ -73,29 +88,48 @@ std::int32_t FilterNumber(const QString& filter, const QFileDialog& dialog, cons
     return 0;
 }
 
-void PrepareDialog(QFileDialog& dialog, const TGame& game, const QList<TFilterEntry>& entries,
-                   QFileDialog::AcceptMode acceptMode, QFileDialog::FileMode fileMode) {
-    dialog.setAcceptMode(acceptMode);
-    dialog.setFileMode(fileMode);
-    // Qt's own dialog everywhere: it looks the same on every desktop and tests can drive it.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setOption(QFileDialog::ReadOnly, false);
-    dialog.setNameFilters(QtNameFilters(entries));
-    dialog.setDirectory(QString::fromStdString(game.Settings.LastDirectory));
-    // A name typed without an extension gets the one of the chosen filter.
-    dialog.setDefaultSuffix(SuffixOf(entries.front()));
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, entries](const QString& filter) {
-        const std::int32_t number = FilterNumber(filter, dialog, entries);
-        if (number > 0) {
-            dialog.setDefaultSuffix(SuffixOf(entries[number - 1]));
+// The window's Save or Open dialog, made the first time it is needed and kept for the
+// window's lifetime: the dialog then remembers its filter and name between uses as a
+// player expects, and the toolkit's dialog is built once instead of on every use.
+QFileDialog& FileDialogOf(TMainForm& form, const TGame& game, const QString& name,
+                          const QList<TFilterEntry>& entries, QFileDialog::AcceptMode acceptMode,
+                          QFileDialog::FileMode fileMode) {
+    QFileDialog& dialog = KeptChild<QFileDialog>(form, name, [&] {
+        auto* made = new QFileDialog(&form);
+        made->setAcceptMode(acceptMode);
+        made->setFileMode(fileMode);
+        // Qt's own dialog everywhere: it looks the same on every desktop and tests can drive it.
+        made->setOption(QFileDialog::DontUseNativeDialog);
+        made->setOption(QFileDialog::HideNameFilterDetails);
+        made->setOption(QFileDialog::ReadOnly, false);
+        made->setNameFilters(QtNameFilters(entries));
+        if (acceptMode == QFileDialog::AcceptSave) {
+            made->selectFile(QString::fromLatin1(kSaveDialogFileName));
         }
+        // A name typed without an extension gets the one of the chosen filter.
+        made->setDefaultSuffix(SuffixOf(entries.front()));
+        QObject::connect(made, &QFileDialog::filterSelected, made, [made, entries](const QString& filter) {
+            const std::int32_t number = FilterNumber(filter, *made, entries);
+            if (number > 0) {
+                made->setDefaultSuffix(SuffixOf(entries[number - 1]));
+            }
+        });
+        return made;
     });
+    // Both dialogs start in the folder last used by either of them.
+    dialog.setDirectory(QString::fromStdString(game.Settings.LastDirectory));
+    return dialog;
 }
 
 // Shows the dialog modally; the file the player chose, or nothing when it was cancelled.
 std::optional<std::string> ChosenFile(QFileDialog& dialog) {
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    const int result = dialog.exec();
+    // The name field's completion list can outlive a dialog accepted with Return; it would
+    // stay over the stage while the dialog waits for its next use.
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>()) {
+        completer->popup()->hide();
+    }
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
     return dialog.selectedFiles().front().toStdString();
@@ -139,9 +173,8 @@ bool LoadSceneFile(TGame& game, const std::string& fileName) {
 
 void SaveCommand(TGame& game, TMainForm& form) {
     const QList<TFilterEntry> entries = ParseFilter(kSaveDialogFilter);
-    QFileDialog SaveImageDlg(&form);
-    PrepareDialog(SaveImageDlg, game, entries, QFileDialog::AcceptSave, QFileDialog::AnyFile);
-    SaveImageDlg.selectFile(QString::fromLatin1(kSaveDialogFileName));
+    QFileDialog& SaveImageDlg = FileDialogOf(form, game, QStringLiteral("SaveImageDlg"), entries,
+                                             QFileDialog::AcceptSave, QFileDialog::AnyFile);
     const std::optional<std::string> fileName = ChosenFile(SaveImageDlg);
     if (!fileName) {
         return;
@@ -153,8 +186,8 @@ void SaveCommand(TGame& game, TMainForm& form) {
 
 void OpenCommand(TGame& game, TMainForm& form) {
     const QList<TFilterEntry> entries = ParseFilter(kOpenDialogFilter);
-    QFileDialog OpenImageDlg(&form);
-    PrepareDialog(OpenImageDlg, game, entries, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
+    QFileDialog& OpenImageDlg = FileDialogOf(form, game, QStringLiteral("OpenImageDlg"), entries,
+                                             QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
     const std::optional<std::string> fileName = ChosenFile(OpenImageDlg);
     if (!fileName) {
         return;

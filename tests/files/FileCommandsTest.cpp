@@ -19,16 +19,31 @@ namespace {
 namespace fs = std::filesystem;
 
 // Answers the next modal dialog once it is up: `answer` fills it in and accepts or rejects it.
+// A dialog that never comes up fails the test, and every dialog is rejected so that a
+// dialog stuck in its event loop without showing cannot hang the run.
 void AnswerNextModal(std::function<void(QWidget*)> answer) {
+    constexpr int kPollMs = 10;
+    constexpr int kGiveUpPolls = 500;
     auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer, polls = 0]() mutable {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr && ++polls < kGiveUpPolls) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        if (modal != nullptr) {
             answer(modal);
+            return;
+        }
+        ADD_FAILURE() << "no dialog came up";
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QDialog*>(window)) {
+                dialog->reject();
+            }
         }
     });
-    poll->start(10);
+    poll->start(kPollMs);
 }
 
 // Types a name into Qt's file dialog, picks a filter and presses the default button.
@@ -132,6 +147,50 @@ TEST_F(FileCommandsTest, CancelledDialogsChangeNothingAndWriteNoSettings) {
     EXPECT_EQ(LayerRecords(active()), before);
     EXPECT_EQ(game->Settings.LastDirectory, remembered);
     EXPECT_FALSE(fs::exists(SettingsFilePath()));
+}
+
+// The window keeps one Save and one Open dialog; printing in between must leave them
+// working, and each comes back in the folder last used.
+TEST_F(FileCommandsTest, TheKeptDialogsComeBackInTheLastFolderAfterAPrint) {
+    PlaceParts();
+    const auto before = LayerRecords(active());
+    QFileDialog* firstSave = nullptr;
+    AnswerNextModal([&](QWidget* modal) {
+        firstSave = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(firstSave, nullptr);
+        EXPECT_EQ(firstSave->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), "fruits");
+        EXPECT_EQ(firstSave->directory().absolutePath() + "/",
+                  QDir(QString::fromStdString(game->Settings.LastDirectory)).absolutePath() + "/");
+        firstSave->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(PathOf("a")));
+        static_cast<QDialog*>(firstSave)->accept();
+    });
+    RunCommand(*form, cmSave, nullptr);
+    ASSERT_TRUE(fs::exists(PathOf("a.mvs")));
+
+    CancelNextModal();
+    RunCommand(*form, cmPrint, nullptr);
+
+    AnswerNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_EQ(dialog, firstSave);
+        EXPECT_EQ(dialog->directory().absolutePath().toStdString(), Dir());
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(PathOf("b")));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    RunCommand(*form, cmSave, nullptr);
+    EXPECT_TRUE(fs::exists(PathOf("b.mvs")));
+
+    RunCommand(*form, cmNew, nullptr);
+    AnswerNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->directory().absolutePath().toStdString(), Dir());
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(PathOf("b.mvs")));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    RunCommand(*form, cmOpen, nullptr);
+    EXPECT_EQ(LayerRecords(active()), before);
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(FileCommandsTest, FailedSavesAndOpensShowTheirMessageAndLoseNothing) {

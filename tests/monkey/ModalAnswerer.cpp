@@ -72,6 +72,11 @@ void TModalAnswerer::Poll() {
                 return;
             }
             lastAnswered_ = target;
+            // A dialog kept by the game comes back on its next use: that is a new question.
+            if (auto* dialog = qobject_cast<QDialog*>(target.data())) {
+                connect(
+                    dialog, &QDialog::finished, this, [this] { lastAnswered_ = nullptr; }, Qt::SingleShotConnection);
+            }
             if (auto* fileDialog = qobject_cast<QFileDialog*>(target.data())) {
                 AnswerFileDialog(*fileDialog);
             } else {
