@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An hour of play, scripted: drags from the palette and about the stage, parts dropped off
 // the stage, undo and redo, fruit switches, New, saves and opens of scene files and both
-// picture exports, all through the window's own events and dialogs. It prints the resident
-// memory at start, after a warm-up and at the end, and fails when the memory without the
-// toolkit's pixmap cache grew by more than kFlatGrowthKb after the warm-up.
-//   QT_QPA_PLATFORM=offscreen monkey_long_game [MINUTES]
+// picture exports, all through the window's own events and dialogs. An hour of the same
+// play comes first as a warm-up. It prints the resident memory at start, after the warm-up
+// and at the end, and fails when the memory without the toolkit's pixmap cache grew by
+// more than kFlatGrowthKb in the measured hour.
+//   QT_QPA_PLATFORM=offscreen monkey_long_game [MINUTES]   (the measured minutes)
 #include "app/FileCommands.h"
 #include "app/GameApplication.h"
 #include "app/UndoRedoButtons.h"
@@ -31,8 +32,11 @@
 namespace {
 
 constexpr int kDefaultMinutes = 60;
-// The first minutes fill the histories, the caches and the allocator's pools.
-constexpr int kWarmUpMinutes = 5;
+// The warm-up fills the histories, the allocator's pools and the toolkit's caches, the
+// file dialogs' among them. Measured, the memory still rises by a few hundred kilobytes
+// over the first hour, even with no files at all, and then stays within a few kilobytes
+// for hours: a leak shows in the second hour, caches filling up do not.
+constexpr int kWarmUpMinutes = 60;
 // Growth after the warm-up that still counts as flat.
 constexpr long kFlatGrowthKb = 400;
 
@@ -298,7 +302,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    const int minutes = argc > 1 ? std::atoi(argv[1]) : kDefaultMinutes;
+    const int measured = argc > 1 ? std::atoi(argv[1]) : kDefaultMinutes;
+    const int minutes = kWarmUpMinutes + measured;
     TGameApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -308,7 +313,8 @@ int main(int argc, char** argv) {
     const TMemoryReading atStart = ReadMemory();
     TMemoryReading afterWarmUp = atStart;
     const auto start = std::chrono::steady_clock::now();
-    std::printf("long game: %d minutes of play; at start %s\n", minutes, atStart.Describe().c_str());
+    std::printf("long game: %d minutes of warm-up and %d measured minutes of play; at start %s\n", kWarmUpMinutes,
+                measured, atStart.Describe().c_str());
     for (int minute = 1; minute <= minutes; ++minute) {
         game.PlayMinute(minute);
         if (!game.Sound()) {
@@ -334,6 +340,6 @@ int main(int argc, char** argv) {
     std::printf("long game: resident memory at start %ld kB, at end %ld kB (%+ld kB since the warm-up; %+ld kB "
                 "without the pixmap cache, flat means at most %+ld kB)\n",
                 atStart.Resident, atEnd.Resident, atEnd.Resident - afterWarmUp.Resident, growth, kFlatGrowthKb);
-    const bool flat = minutes <= kWarmUpMinutes || growth <= kFlatGrowthKb;
+    const bool flat = growth <= kFlatGrowthKb;
     return flat && game.Messages() == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -1,7 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the long game in its own release build folder and plays it offscreen.
-#   ./tests/monkey/long-game.sh [MINUTES]     (default 60)
+#   ./tests/monkey/long-game.sh [MINUTES]     (measured minutes after the warm-up; default 60)
 # PIPPA_LONG_GAME_BUILD names the build folder (default build-long-game), JOBS the build's jobs.
 # It exits non-zero when the memory did not stay flat; see LongGame.cpp for what flat means.
 set -eu
