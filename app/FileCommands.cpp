@@ -132,7 +132,10 @@ std::optional<std::string> ChosenFile(QFileDialog& dialog) {
     if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return dialog.selectedFiles().front().toStdString();
+    const QString chosen = dialog.selectedFiles().front();
+    // The next use offers the same name, in the folder it was chosen from.
+    dialog.selectFile(QFileInfo(chosen).fileName());
+    return chosen.toStdString();
 }
 
 void RememberFolder(TGame& game, const std::string& fileName) {

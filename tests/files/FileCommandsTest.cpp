@@ -174,6 +174,7 @@ TEST_F(FileCommandsTest, TheKeptDialogsComeBackInTheLastFolderAfterAPrint) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_EQ(dialog, firstSave);
         EXPECT_EQ(dialog->directory().absolutePath().toStdString(), Dir());
+        EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), "a.mvs");
         dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(PathOf("b")));
         static_cast<QDialog*>(dialog)->accept();
     });
