@@ -91,9 +91,8 @@ std::int32_t FilterNumber(const QString& filter, const QFileDialog& dialog, cons
 // The window's Save or Open dialog, made the first time it is needed and kept for the
 // window's lifetime: the dialog then remembers its filter and name between uses as a
 // player expects, and the toolkit's dialog is built once instead of on every use.
-QFileDialog& FileDialogOf(TMainForm& form, const TGame& game, const QString& name,
-                          const QList<TFilterEntry>& entries, QFileDialog::AcceptMode acceptMode,
-                          QFileDialog::FileMode fileMode) {
+QFileDialog& FileDialogOf(TMainForm& form, const TGame& game, const QString& name, const QList<TFilterEntry>& entries,
+                          QFileDialog::AcceptMode acceptMode, QFileDialog::FileMode fileMode) {
     QFileDialog& dialog = KeptChild<QFileDialog>(form, name, [&] {
         auto* made = new QFileDialog(&form);
         made->setAcceptMode(acceptMode);
