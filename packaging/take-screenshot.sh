@@ -16,15 +16,6 @@ for tool in Xvfb xdotool import convert; do
     command -v "$tool" >/dev/null 2>&1 || { echo "take-screenshot: $tool is not installed" >&2; exit 1; }
 done
 
-WORK=$(mktemp -d)
-XPID=""
-GPID=""
-cleanup() {
-    [ -n "$GPID" ] && kill "$GPID" 2>/dev/null
-    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
 . "$HERE/../tests/support/virtual-display.sh"
 
 # The centre of a palette part, in window pixels (the screen is large enough for scale 1).

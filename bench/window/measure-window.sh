@@ -14,15 +14,6 @@ RUNS=10
 MOVES=${MOVES:-400}
 LAYOUT=$(dirname "$0")/../../resources/layout
 
-WORK=$(mktemp -d)
-XPID=""
-PID=""
-cleanup() {
-    [ -n "$PID" ] && kill "$PID" 2>/dev/null
-    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
 . "$(dirname "$0")/../../tests/support/virtual-display.sh"
 
 start_virtual_display "$WORK" 1024x768 || { echo "measure-window: the virtual X server did not start" >&2; exit 1; }
@@ -47,8 +38,8 @@ drag_cpu_ms() {
     px=$2
     py=$3
     "$program" >/dev/null 2>&1 &
-    PID=$!
-    wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$PID" | head -n 1)
+    GPID=$!
+    wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$GPID" | head -n 1)
     sleep 1
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     xdotool mousemove $((X + px)) $((Y + py))
@@ -62,13 +53,13 @@ drag_cpu_ms() {
             printf "mousemove %d %d sleep 0.004 ", x0 + x, y0 + y
         }
     }' >"$WORK/moves"
-    before=$(cpu_ns "$PID")
+    before=$(cpu_ns "$GPID")
     xdotool $(cat "$WORK/moves")
     sleep 0.5
-    after=$(cpu_ns "$PID")
+    after=$(cpu_ns "$GPID")
     xdotool mouseup 1
     sleep 0.2
-    kill "$PID"; wait "$PID" 2>/dev/null || true; PID=""
+    kill "$GPID"; wait "$GPID" 2>/dev/null || true; GPID=""
     awk -v a="$before" -v b="$after" -v n="$MOVES" 'BEGIN { printf "%.3f\n", (b - a) / 1e6 / n }'
 }
 

@@ -15,15 +15,6 @@ for tool in Xvfb xdotool import compare convert; do
     fi
 done
 
-WORK=$(mktemp -d)
-XPID=""
-GPID=""
-cleanup() {
-    [ -n "$GPID" ] && kill "$GPID" 2>/dev/null
-    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
 . "$(dirname "$0")/../support/virtual-display.sh"
 FAILED=0
 fail() {

@@ -1,9 +1,21 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts that run the game under a private virtual X server.
+# Sourcing it makes the scratch folder WORK and a trap that, on exit, stops the game (GPID,
+# when set) and the X server (XPID), and removes WORK.
 #
 # start_virtual_display FOLDER WIDTHxHEIGHT [Xvfb options...]
 # Starts Xvfb on a free display, sets XPID and exports DISPLAY. Returns 1 when the server did
 # not come up within five seconds; the caller decides whether that skips or fails.
+WORK=$(mktemp -d)
+XPID=""
+GPID=""
+stop_virtual_display() {
+    [ -n "$GPID" ] && kill "$GPID" 2>/dev/null
+    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
+    rm -rf "$WORK"
+}
+trap stop_virtual_display EXIT
+
 start_virtual_display() {
     display_file="$1/display"
     screen="$2"
