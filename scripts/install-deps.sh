@@ -11,6 +11,7 @@ libgtest-dev libgmock-dev libbenchmark-dev
 clang libclang-rt-14-dev
 xvfb xauth x11-utils xdotool imagemagick openbox
 poppler-utils
+librsvg2-bin
 desktop-file-utils appstream libxml2-utils shared-mime-info dpkg-dev file man-db
 pulseaudio pulseaudio-utils
 "

@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Turns the SVG pictures in art/ into the game's picture resources, and back into PNG for review.
 
-  artpack.py pack ART_DIR OUT_DIR NAME...   render art/NAME.svg, write OUT_DIR/NAME.zbmp
+  artpack.py pack [--scale N] ART_DIR OUT_DIR NAME...
+                                            render art/NAME.svg at N times its size (default 1),
+                                            write OUT_DIR/NAME.zbmp
   artpack.py png IN.zbmp OUT.png [--opaque] decode a resource; its key colour becomes transparent
                                             unless --opaque (pictures drawn in copy mode)
 
@@ -231,11 +233,14 @@ def render(svg_path, width, height):
     return result.stdout
 
 
-def pack(art_dir, out_dir, name):
+def pack(art_dir, out_dir, name, scale=1):
+    """Writes OUT_DIR/NAME.zbmp, the picture rendered at scale times its design size. Every scale
+    gets the same edge rule and the same header form: a larger twin differs only in size and pixels."""
     svg_path = art_dir / f"{name}.svg"
     if not svg_path.is_file():
         raise ArtError(f"{svg_path}: no such picture")
-    width, height, key = read_root(svg_path)
+    design_width, design_height, key = read_root(svg_path)
+    width, height = design_width * scale, design_height * scale
     png_width, png_height, rgba = decode_png(render(svg_path, width, height))
     if (png_width, png_height) != (width, height):
         raise ArtError(f"{name}: rendered {png_width}x{png_height}, expected {width}x{height}")
@@ -259,14 +264,26 @@ def to_png(zbmp_path, png_path, opaque):
     png_path.write_bytes(encode_png(width, height, bytes(rgba)))
 
 
+def parse_scale(text):
+    if not re.fullmatch(r"[1-9][0-9]?", text):
+        raise ArtError(f"--scale takes a whole number from 1 to 99, not {text!r}")
+    return int(text)
+
+
 def main(argv):
     try:
-        if len(argv) >= 4 and argv[1] == "pack":
-            art_dir, out_dir = Path(argv[2]), Path(argv[3])
-            for name in argv[4:]:
-                width, height = pack(art_dir, out_dir, name)
-                print(f"{name}: {width}x{height}")
-            return 0
+        if len(argv) >= 2 and argv[1] == "pack":
+            args = argv[2:]
+            scale = 1
+            if args[:1] == ["--scale"] and len(args) >= 2:
+                scale = parse_scale(args[1])
+                args = args[2:]
+            if len(args) >= 2:
+                art_dir, out_dir = Path(args[0]), Path(args[1])
+                for name in args[2:]:
+                    width, height = pack(art_dir, out_dir, name, scale)
+                    print(f"{name}: {width}x{height}")
+                return 0
         if len(argv) in (4, 5) and argv[1] == "png":
             to_png(Path(argv[2]), Path(argv[3]), opaque="--opaque" in argv[4:])
             return 0

@@ -123,12 +123,12 @@ class Packing(unittest.TestCase):
     SVG = ('<svg xmlns="http://www.w3.org/2000/svg" width="7" height="5" viewBox="0 0 7 5"{key}>'
            '<rect x="2" y="1" width="4" height="3" fill="#336699"/></svg>')
 
-    def pack(self, key_attr=""):
+    def pack(self, key_attr="", scale=1, name="T"):
         with tempfile.TemporaryDirectory() as tmp:
             tmp = Path(tmp)
-            (tmp / "T.svg").write_text(self.SVG.format(key=key_attr))
-            artpack.pack(tmp, tmp, "T")
-            return (tmp / "T.zbmp").read_bytes()
+            (tmp / f"{name}.svg").write_text(self.SVG.format(key=key_attr))
+            artpack.pack(tmp, tmp, name, scale)
+            return (tmp / f"{name}.zbmp").read_bytes()
 
     def test_output_is_reproducible_and_keyed(self):
         first = self.pack()
@@ -141,6 +141,27 @@ class Packing(unittest.TestCase):
     def test_data_key_sets_the_transparent_colour(self):
         _, _, bgr = artpack.read_bmp(zlib.decompress(self.pack(' data-key="#ff0000"')))
         self.assertEqual(bgr[:3], bytes((0x00, 0x00, 0xFF)))
+
+    def test_twice_size_is_drawn_from_the_art_with_the_same_form(self):
+        # The rectangle covers x 2..5, y 1..3 of the 7 x 5 design; at twice the size it covers x 4..11, y 2..7.
+        for name, offset in (("T", 54), ("SMLBUTTON3", 64)):
+            with self.subTest(name=name):
+                blob = zlib.decompress(self.pack(scale=2, name=name))
+                self.assertEqual(struct.unpack_from("<I", blob, 10)[0], offset)
+                width, height, bgr = artpack.read_bmp(blob)
+                self.assertEqual((width, height), (14, 10))
+                rectangle = {(x, y) for y in range(2, 8) for x in range(4, 12)}
+                for y in range(height):
+                    for x in range(width):
+                        pixel = bgr[(y * width + x) * 3 : (y * width + x) * 3 + 3]
+                        expected = (0x99, 0x66, 0x33) if (x, y) in rectangle else (0xFF, 0x00, 0xFF)
+                        self.assertEqual(pixel, bytes(expected), (x, y))
+
+    def test_scale_must_be_a_small_whole_number(self):
+        for text in ("0", "1.5", "x", "-2", "100"):
+            with self.subTest(scale=text), self.assertRaises(artpack.ArtError):
+                artpack.parse_scale(text)
+        self.assertEqual(artpack.parse_scale("2"), 2)
 
     def test_bad_roots_are_refused(self):
         for root in ('<svg width="7" height="5">', '<svg width="7" height="5" viewBox="0 0 14 10">',
