@@ -25,6 +25,14 @@ const ResourceProvider* resourceProvider() {
     return installedProvider;
 }
 
+std::optional<std::span<const std::uint8_t>> ResourceProvider::findAtScale(std::string_view name,
+                                                                           ResourceScale scale) const {
+    if (scale == ResourceScale::Single) {
+        return find(name);
+    }
+    return std::nullopt;
+}
+
 std::optional<std::span<const std::uint8_t>> findResource(std::string_view name) {
     if (installedProvider == nullptr || name.empty()) {
         return std::nullopt;
@@ -32,12 +40,24 @@ std::optional<std::span<const std::uint8_t>> findResource(std::string_view name)
     return installedProvider->find(name);
 }
 
-void MemoryResources::add(std::string_view name, std::vector<std::uint8_t> bytes) {
-    entries_[resourceKey(name)] = std::move(bytes);
+std::optional<std::span<const std::uint8_t>> findResource(std::string_view name, ResourceScale scale) {
+    if (installedProvider == nullptr || name.empty()) {
+        return std::nullopt;
+    }
+    return installedProvider->findAtScale(name, scale);
+}
+
+void MemoryResources::add(std::string_view name, std::vector<std::uint8_t> bytes, ResourceScale scale) {
+    entries_[{scale, resourceKey(name)}] = std::move(bytes);
 }
 
 std::optional<std::span<const std::uint8_t>> MemoryResources::find(std::string_view name) const {
-    auto it = entries_.find(resourceKey(name));
+    return findAtScale(name, ResourceScale::Single);
+}
+
+std::optional<std::span<const std::uint8_t>> MemoryResources::findAtScale(std::string_view name,
+                                                                          ResourceScale scale) const {
+    auto it = entries_.find({scale, resourceKey(name)});
     if (it == entries_.end()) {
         return std::nullopt;
     }
