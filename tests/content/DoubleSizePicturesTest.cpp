@@ -181,7 +181,10 @@ TEST_F(DoubleSizePictures, EveryTwinHasTwiceTheSizeInTheSameForm) {
         SCOPED_TRACE(name);
         const auto design = storedPicture(platform::findResource(name));
         const auto twin = storedPicture(platform::findResource(name, ResourceScale::Double));
-        ASSERT_TRUE(twin) << "no twice-size picture (resources/2x/" << name << ".zbmp)";
+        if (!twin) {
+            ADD_FAILURE() << "no twice-size picture (resources/2x/" << name << ".zbmp)";
+            continue;
+        }
         EXPECT_EQ(twin->width, 2 * design->width);
         EXPECT_EQ(twin->height, 2 * design->height);
         EXPECT_EQ(twin->bitsPerPixel, 24u);
@@ -221,7 +224,9 @@ TEST_F(DoubleSizePictures, TwinsAreDrawnFromTheArtWithTheSameOneBitEdge) {
         SCOPED_TRACE(name);
         const auto design = storedPicture(platform::findResource(name));
         const auto twin = storedPicture(platform::findResource(name, ResourceScale::Double));
-        ASSERT_TRUE(twin && twin->width == 2 * design->width && twin->height == 2 * design->height);
+        if (!twin || twin->width != 2 * design->width || twin->height != 2 * design->height) {
+            continue; // reported by the size test
+        }
 
         // The game keys out the top-left colour: both sizes must key out the same one.
         EXPECT_TRUE(std::equal(design->bgr.begin(), design->bgr.begin() + 3, twin->bgr.begin()))
