@@ -3,9 +3,9 @@
 
 #include "dialogs/DialogFont.h"
 #include "dialogs/ScreenCursor.h"
-#include "layers/Compositor.h"
 #include "graphics/GraphicsEx.h"
 #include "graphics/ListOfImages.h"
+#include "layers/Compositor.h"
 #include "layers/Layer.h"
 #include "layers/ListOfLayers.h"
 

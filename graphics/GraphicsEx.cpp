@@ -19,5 +19,6 @@ TGraphicsEx::TGraphicsEx(std::int32_t width, std::int32_t height) {
 }
 
 void TGraphicsEx::Show(TDeviceContext& context) const {
-    context.drawBgr24(Picter->Bits, Picter->Width, Picter->Height, static_cast<std::int32_t>(Picter->Width * kBytesPerPixel));
+    context.drawBgr24(Picter->Bits, Picter->Width, Picter->Height,
+                      static_cast<std::int32_t>(Picter->Width * kBytesPerPixel));
 }

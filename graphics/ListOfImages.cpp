@@ -55,7 +55,8 @@ bool TListOfImages::IsOpaqueAt(const TRGBPicter& picture, std::int32_t x, std::i
         return false;
     }
     const std::uint8_t* p =
-        picture.Bits + (static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(picture.Width) + (x - 1)) * kBytesPerPixel;
+        picture.Bits +
+        (static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(picture.Width) + (x - 1)) * kBytesPerPixel;
     const bool transparent = withinKey(p[2], picture.KeyRed, picture.KeyTolerance) &&
                              withinKey(p[1], picture.KeyGreen, picture.KeyTolerance) &&
                              withinKey(p[0], picture.KeyBlue, picture.KeyTolerance);

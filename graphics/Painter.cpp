@@ -62,7 +62,8 @@ void TPainter::fillClipped(std::int64_t x1, std::int64_t y1, std::int64_t x2, st
     }
     const auto rowBytes = static_cast<std::size_t>(target_.Width) * kBytesPerPixel;
     for (std::int64_t y = y1; y <= y2; ++y) {
-        std::uint8_t* p = target_.Bits + static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x1) * kBytesPerPixel;
+        std::uint8_t* p =
+            target_.Bits + static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x1) * kBytesPerPixel;
         for (std::int64_t x = x1; x <= x2; ++x, p += kBytesPerPixel) {
             p[0] = colour_.blue;
             p[1] = colour_.green;

@@ -61,7 +61,7 @@ std::vector<std::uint8_t> buildSceneImage(TSceneLists scenes, double scale, std:
         AppendLeInt32(image, scene->LayerCount());
         for (const TLayer* layer = scene->BackLayer(); layer != nullptr; layer = TListOfLayers::NextFrontward(layer)) {
             AppendLeInt32(image,
-                     static_cast<std::int32_t>(static_cast<std::int64_t>(layer->ImageIndex) - firstPaletteImage));
+                          static_cast<std::int32_t>(static_cast<std::int64_t>(layer->ImageIndex) - firstPaletteImage));
             AppendLeInt32(image, storedCoordinate(layer->Left, scale));
             AppendLeInt32(image, storedCoordinate(layer->Top, scale));
             AppendLeInt32(image, layer->Width);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "graphics/DeviceBitmap.h"
 #include "graphics/DrawPicter.h"
+#include "graphics/DeviceBitmap.h"
 #include "graphics/GraphicsEx.h"
 #include "tests/support/BitmapFixture.h"
 

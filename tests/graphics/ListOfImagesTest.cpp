@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "graphics/DrawPicter.h"
 #include "graphics/ListOfImages.h"
+#include "graphics/DrawPicter.h"
 #include "graphics/Zlib.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"

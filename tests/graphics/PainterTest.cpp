@@ -96,9 +96,13 @@ TEST(Painter, LinesRectanglesAndBoxesCoverTheirInclusiveRanges) {
         {"pixel above the picture", [](TPainter& p) { p.FillBox(0, -1, 0, -1); }, {}},
         {"far-off pixel", [](TPainter& p) { p.FillBox(INT_MAX, 1, INT_MAX, 1); }, {}},
         {"box through the origin", [](TPainter& p) { p.FillBox(12, 10, 14, 11); }, box(2, 0, 4, 1), {10, 10}},
-        {"origin beyond the range", [](TPainter& p) { p.FillBox(INT_MIN, INT_MIN, INT_MIN + 2, INT_MIN + 1); },
-         box(0, 0, 2, 1), {INT_MIN, INT_MIN}},
-        {"shift past the end of the range", [](TPainter& p) { p.FillBox(INT_MAX - 1, 0, INT_MAX, 0); }, {},
+        {"origin beyond the range",
+         [](TPainter& p) { p.FillBox(INT_MIN, INT_MIN, INT_MIN + 2, INT_MIN + 1); },
+         box(0, 0, 2, 1),
+         {INT_MIN, INT_MIN}},
+        {"shift past the end of the range",
+         [](TPainter& p) { p.FillBox(INT_MAX - 1, 0, INT_MAX, 0); },
+         {},
          {INT_MIN, 0}},
     };
     for (const Case& c : cases) {

@@ -136,7 +136,7 @@ TEST_F(RenderLayersTest, RenderingFromAnOriginEqualsThatPartOfTheWhole) {
     PicterPtr high(CreatePicter(3, 3, 0x404040));
     RenderLayers(*high, layers, {INT_MAX - 1, INT_MAX - 1});
     EXPECT_EQ(fixture::PixelsOf(*high), (std::vector<std::uint32_t>{0x404040, 0x404040, 0x404040, 0x404040, 0xFF0000,
-                                                                     0xFF0000, 0x404040, 0xFF0000, 0xFF0000}));
+                                                                    0xFF0000, 0x404040, 0xFF0000, 0xFF0000}));
 }
 
 TEST(SetButtonState, SelectsTheStatesPictureAndItsSize) {

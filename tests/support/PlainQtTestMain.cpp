@@ -3,7 +3,6 @@
 #include "tests/support/QtTestMain.h"
 
 int main(int argc, char** argv) {
-    return RunQtTests(argc, argv, [](int& count, char** arguments) {
-        return std::make_unique<QApplication>(count, arguments);
-    });
+    return RunQtTests(argc, argv,
+                      [](int& count, char** arguments) { return std::make_unique<QApplication>(count, arguments); });
 }
