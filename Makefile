@@ -21,6 +21,8 @@ build: configure
 run: build
 	./$(BUILD)/pippavanta
 
+# The suite's build treats every compiler warning as an error.
+test: CMAKE_FLAGS += -DPIPPA_WERROR=ON
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -39,10 +41,12 @@ fuzz: deps
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
 	./fuzz/run-fuzzers.sh build-fuzz
 
-resources: deps
+resources:
+	@./scripts/install-deps.sh --tools
 	./tools/make-resources.sh
 
-art-sheet: deps
+art-sheet:
+	@./scripts/install-deps.sh --tools
 	./tools/make-art-sheet.sh
 
 # An hour of scripted play that must keep its memory flat (a Release build of its own).

@@ -10,14 +10,11 @@
 #include "dialogs/HtmlHlp.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmSettings.h"
-#include "graphics/Compositor.h"
+#include "layers/Compositor.h"
 
 #include <exception>
 
 namespace {
-
-constexpr std::int32_t kUndoDirection = 1;
-constexpr std::int32_t kRedoDirection = 2;
 
 void refresh(TMainForm& form) {
     UpdateUndoRedoButtons(form.Game());
@@ -78,7 +75,7 @@ void DispatchCommand(TMainForm& form, std::int32_t command, TLayer* layer) {
         break;
     case cmUndo:
     case cmRedo:
-        active.StepHistory(command == cmUndo ? kUndoDirection : kRedoDirection);
+        active.StepHistory(command == cmUndo ? THistoryDirection::Undo : THistoryDirection::Redo);
         refresh(form);
         break;
     case cmOpen:

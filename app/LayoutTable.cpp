@@ -26,6 +26,11 @@ constexpr std::size_t kButtonHoverField = 3;
 constexpr std::size_t kButtonPressedField = 4;
 constexpr std::size_t kButtonKindField = 5;
 
+// Kinds above the last fruit button are hit by their rectangle; from the first toolbar
+// command after Close on, they are drawn by copy.
+constexpr std::int32_t kLastFruitButtonKind = 10;
+constexpr std::int32_t kFirstCopyDrawnKind = 12;
+
 std::string recordContext(std::string_view table, std::int32_t record) {
     return "layout table " + std::string(table) + ", record " + std::to_string(record);
 }
@@ -60,8 +65,9 @@ void applyButton(const TRecordFields& fields, TLayoutTargets& targets, std::stri
     const std::int32_t left = toNumber(fields[kLeftField], kLeftField, table, record);
     const std::int32_t top = toNumber(fields[kTopField], kTopField, table, record);
     const std::int32_t kind = toNumber(fields[kButtonKindField], kButtonKindField, table, record);
+    const TButtonLook look = ButtonLookForKind(kind);
     TLayer* button = targets.ButtonLayers.AddButton(left, top, fields[kButtonNormalField], fields[kButtonHoverField],
-                                                    fields[kButtonPressedField], kind);
+                                                    fields[kButtonPressedField], kind, look.DrawMode, look.Flags);
     if (kind == kUndoButtonKind) {
         targets.UndoButton = button;
     } else if (kind == kRedoButtonKind) {
@@ -78,11 +84,29 @@ void applyPalette(const TRecordFields& fields, TLayoutTargets& targets, std::str
         throw TLayoutTableError(recordContext(table, record) + ": the palette picture name is empty");
     }
     const std::int32_t image = targets.Images.AddImage(picture);
-    if (targets.FirstPaletteImage == -1) {
+    if (targets.FirstPaletteImage == kNoImage) {
         targets.FirstPaletteImage = image;
     }
     targets.PaletteLayers.AddLayerOfKind(left, top, image, dmColorKey, lfPaletteSource, kind);
 }
+
+} // namespace
+
+TButtonLook ButtonLookForKind(std::int32_t kind) {
+    TButtonLook look{dmColorKey, lfButton};
+    if (kind > kLastFruitButtonKind) {
+        look.Flags |= lfRectHit;
+    }
+    if (kind >= kFirstCopyDrawnKind) {
+        look.DrawMode = dmCopy;
+    }
+    if (kind == kUndoButtonKind || kind == kRedoButtonKind) {
+        look.Flags |= lfDisabled;
+    }
+    return look;
+}
+
+namespace {
 
 void applyRecord(const TRecordFields& fields, std::int32_t kind, TLayoutTargets& targets, std::string_view table,
                  std::int32_t record) {

@@ -28,6 +28,15 @@ inline constexpr std::int32_t ltStage = 4;
 inline constexpr std::int32_t kUndoButtonKind = 17;
 inline constexpr std::int32_t kRedoButtonKind = 18;
 
+// How a button of the table is drawn and hit, decided by its Kind: a fruit button (1 to 10)
+// is drawn in colour-key mode and hit where its picture is opaque; every higher kind is hit
+// by its rectangle and, from New (12) on, drawn by copy; Undo and Redo start disabled.
+struct TButtonLook {
+    std::int32_t DrawMode;
+    std::int32_t Flags;
+};
+TButtonLook ButtonLookForKind(std::int32_t kind);
+
 using TRecordFields = std::array<std::string, kMaxRecordFields>;
 
 // A table that cannot be applied: a number field that is not a decimal integer, an empty

@@ -2,7 +2,7 @@
 #include "app/PictureExport.h"
 
 #include "graphics/BmpWriter.h"
-#include "graphics/Compositor.h"
+#include "layers/Compositor.h"
 
 #include <memory>
 
@@ -10,10 +10,7 @@ namespace {
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
-struct PicterDeleter {
-    void operator()(TRGBPicter* picture) const { FreePicter(picture); }
-};
-using OwnedPicter = std::unique_ptr<TRGBPicter, PicterDeleter>;
+using OwnedPicter = TOwnedPicter;
 
 // A white picture of the backdrop's size in the store; empty when it cannot be made.
 OwnedPicter CreateStagePicter(const TGame& game) {

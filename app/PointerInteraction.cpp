@@ -5,7 +5,7 @@
 #include "app/DirtyRects.h"
 #include "app/MainForm.h"
 #include "app/UndoRedoButtons.h"
-#include "graphics/Compositor.h"
+#include "layers/Compositor.h"
 
 #include <QCursor>
 

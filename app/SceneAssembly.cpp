@@ -2,8 +2,8 @@
 #include "app/SceneAssembly.h"
 
 #include "app/LayoutTable.h"
-#include "graphics/Compositor.h"
-#include "graphics/DrawPrimitives.h"
+#include "graphics/Painter.h"
+#include "layers/Compositor.h"
 
 namespace {
 
@@ -92,9 +92,9 @@ void ComposeBackground(TGame& game) {
     RenderLayers(background, *scene.PanelLayers);
     RenderLayers(background, *scene.ButtonLayers);
     RenderLayers(background, *scene.PaletteLayers);
-    SelectPicter(&background);
-    DrawBevelFrame(0, DesignToScreen(kStripTop, scale), DesignToScreen(kStripRight, scale),
-                   DesignToScreen(kStripBottom, scale));
+    TPainter painter(background);
+    painter.DrawBevelFrame(0, DesignToScreen(kStripTop, scale), DesignToScreen(kStripRight, scale),
+                           DesignToScreen(kStripBottom, scale));
     // Softening the whole picture and then drawing the palette sharp again leaves a soft
     // shadow of each item around its edges; the buttons are drawn sharp at every repaint.
     Convolve5x5(background);

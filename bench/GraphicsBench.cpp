@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the raster core's hot paths, each next to a plain memcpy of one 848 × 713
 // screen-sized picture, and a summary of the ratios with their goals at the end.
-#include "graphics/Compositor.h"
 #include "graphics/ListOfImages.h"
 #include "graphics/RGBPicter.h"
 #include "graphics/Zlib.h"
+#include "layers/Compositor.h"
 #include "layers/Layer.h"
 #include "layers/ListOfLayers.h"
 #include "platform/MessageBox.h"
@@ -38,10 +38,7 @@ const char* const kMemcpyName = "Memcpy_848x713";
 const char* const kConvolveName = "Convolve5x5_848x713";
 const char* const kFastPathName = "DrawPicterFastPath_848x713";
 
-struct PicterDeleter {
-    void operator()(TRGBPicter* p) const { FreePicter(p); }
-};
-using PicterPtr = std::unique_ptr<TRGBPicter, PicterDeleter>;
+using PicterPtr = TOwnedPicter;
 
 void fillPattern(TRGBPicter& picture, std::uint32_t seed) {
     std::uint32_t state = seed;

@@ -3,9 +3,9 @@
 
 #include "dialogs/DialogFont.h"
 #include "dialogs/ScreenCursor.h"
-#include "graphics/Compositor.h"
 #include "graphics/GraphicsEx.h"
 #include "graphics/ListOfImages.h"
+#include "layers/Compositor.h"
 #include "layers/Layer.h"
 #include "layers/ListOfLayers.h"
 
@@ -118,7 +118,7 @@ void TSkinnedDialog::FormCreate() {
     AddDialogPictures();
     DialogLayers->AddHitArea(0, 0, w, h, kDragAreaKind);
     closeButton_ = DialogLayers->AddButton(w - kCloseButtonFromRight, kCloseButtonTop, kCloseNormalImage,
-                                           kCloseHoverImage, "", kCloseButtonKind);
+                                           kCloseHoverImage, "", kCloseButtonKind, dmColorKey, lfButton);
 
     RenderLayers(*DialogGraphics->Picter, *DialogLayers);
 }

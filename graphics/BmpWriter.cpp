@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "graphics/BmpWriter.h"
 #include "graphics/ReplaceFile.h"
+#include "platform/LittleEndian.h"
 
 #include <array>
 #include <cstring>
@@ -12,20 +13,12 @@ constexpr std::size_t kHeaderBytes = 64; // 14 + 40 header bytes and 10 spare ze
 constexpr std::size_t kInfoHeaderBytes = 40;
 constexpr std::uint16_t kPlanes = 1;
 constexpr std::uint16_t kBitsPerPixel = 24;
-constexpr std::size_t kBytesPerPixel = 3;
 constexpr std::size_t kRowAlignment = 4;
 
 class Header {
 public:
-    void put16(std::size_t offset, std::uint16_t value) {
-        bytes_[offset] = static_cast<std::uint8_t>(value);
-        bytes_[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-    }
-    void put32(std::size_t offset, std::uint32_t value) {
-        for (std::size_t i = 0; i < 4; ++i) {
-            bytes_[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
-        }
-    }
+    void put16(std::size_t offset, std::uint16_t value) { WriteLe16(bytes_.data() + offset, value); }
+    void put32(std::size_t offset, std::uint32_t value) { WriteLe32(bytes_.data() + offset, value); }
     const std::array<std::uint8_t, kHeaderBytes>& bytes() const { return bytes_; }
 
 private:
@@ -73,7 +66,7 @@ std::vector<std::uint8_t> bottomUpRows(const TRGBPicter& picture) {
 
 } // namespace
 
-bool SavePicterToBmp(TRGBPicter& picture, const std::string& fileName) {
+bool SavePicterToBmp(const TRGBPicter& picture, const std::string& fileName) {
     const std::vector<std::uint8_t> rows = bottomUpRows(picture);
     const Header header = makeHeader(picture.Width, picture.Height, rows.size());
     return ReplaceFileContent(fileName, {header.bytes(), rows});

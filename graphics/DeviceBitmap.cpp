@@ -5,25 +5,16 @@
 
 namespace {
 
-constexpr std::int32_t kBytesPerPixel = 3;
 constexpr std::int32_t kRowAlignment = 4;
 
 } // namespace
 
-TBitmapInfoHeader TopDownHeader(const TRGBPicter& picture) {
-    TBitmapInfoHeader header;
-    header.Width = picture.Width;
-    header.Height = -picture.Height;
-    return header;
-}
-
 TDeviceBitmap ToDeviceBitmap(const TRGBPicter& picture) {
     TDeviceBitmap bitmap;
-    bitmap.Header = TopDownHeader(picture);
     if (picture.Bits == nullptr || picture.Width <= 0 || picture.Height <= 0) {
         return bitmap;
     }
-    const std::int32_t rowBytes = picture.Width * kBytesPerPixel;
+    const auto rowBytes = static_cast<std::int32_t>(picture.Width * kBytesPerPixel);
     bitmap.Width = picture.Width;
     bitmap.Height = picture.Height;
     bitmap.Stride = (rowBytes + kRowAlignment - 1) / kRowAlignment * kRowAlignment;

@@ -7,23 +7,18 @@
 namespace {
 
 constexpr std::int32_t kWidthMultiple = 4;
-constexpr std::int32_t kBytesPerPixel = 3;
 
 } // namespace
 
 TGraphicsEx::TGraphicsEx(std::int32_t width, std::int32_t height) {
     assert(width % kWidthMultiple == 0 && "a screen buffer's rows must be whole 32-bit words");
-    Picter = CreatePicter(width, height, 0);
-    if (Picter == nullptr) {
+    Picter.reset(CreatePicter(width, height, 0));
+    if (!Picter) {
         throw std::bad_alloc();
     }
-    BitmapInfo = TopDownHeader(*Picter);
-}
-
-TGraphicsEx::~TGraphicsEx() {
-    FreePicter(Picter);
 }
 
 void TGraphicsEx::Show(TDeviceContext& context) const {
-    context.drawBgr24(Picter->Bits, Picter->Width, Picter->Height, Picter->Width * kBytesPerPixel);
+    context.drawBgr24(Picter->Bits, Picter->Width, Picter->Height,
+                      static_cast<std::int32_t>(Picter->Width * kBytesPerPixel));
 }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "graphics/DeviceBitmap.h"
 #include "graphics/RGBPicter.h"
 
 #include <cstdint>
@@ -21,13 +20,11 @@ public:
 class TGraphicsEx {
 public:
     TGraphicsEx(std::int32_t width, std::int32_t height);
-    ~TGraphicsEx();
     TGraphicsEx(const TGraphicsEx&) = delete;
     TGraphicsEx& operator=(const TGraphicsEx&) = delete;
 
     // Hands the whole picture to the context, top row first, width × 3 bytes per row.
     void Show(TDeviceContext& context) const;
 
-    TBitmapInfoHeader BitmapInfo;
-    TRGBPicter* Picter = nullptr;
+    TOwnedPicter Picter;
 };

@@ -4,10 +4,9 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
-
-constexpr std::int32_t kNoImage = -1;
 
 bool withinKey(std::uint8_t value, std::int32_t key, std::int32_t tolerance) {
     const std::int64_t low = std::int64_t{key} - tolerance;
@@ -17,36 +16,30 @@ bool withinKey(std::uint8_t value, std::int32_t key, std::int32_t tolerance) {
 
 } // namespace
 
-TListOfImages::~TListOfImages() {
-    for (TRGBPicter*& picture : items_) {
-        FreePicter(picture);
-        picture = nullptr;
-    }
-}
-
 std::int32_t TListOfImages::AddImage(TRGBPicter* item, std::string_view name) {
     if (name.empty()) {
         return kNoImage;
     }
     if (item == nullptr) {
-        item = CreatePicter(0, 0, 0);
-        if (item == nullptr) {
+        TOwnedPicter entry(CreatePicter(0, 0, 0));
+        if (!entry) {
             return kNoImage;
         }
         // The entry joins the store before loading, so that it keeps its index (as an
         // empty picture) even when the load fails or throws.
-        items_.push_back(item);
+        item = entry.get();
+        items_.push_back(std::move(entry));
     }
     LoadPicterFromResource(*item, name, ScaleFactor);
     return Count() - 1;
 }
 
 std::int32_t TListOfImages::AddPlainImage(std::int32_t width, std::int32_t height, std::uint32_t fill) {
-    TRGBPicter* picture = CreatePicter(width, height, fill);
-    if (picture == nullptr) {
+    TOwnedPicter picture(CreatePicter(width, height, fill));
+    if (!picture) {
         return kNoImage;
     }
-    items_.push_back(picture);
+    items_.push_back(std::move(picture));
     return Count() - 1;
 }
 
@@ -62,7 +55,8 @@ bool TListOfImages::IsOpaqueAt(const TRGBPicter& picture, std::int32_t x, std::i
         return false;
     }
     const std::uint8_t* p =
-        picture.Bits + (static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(picture.Width) + (x - 1)) * 3;
+        picture.Bits +
+        (static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(picture.Width) + (x - 1)) * kBytesPerPixel;
     const bool transparent = withinKey(p[2], picture.KeyRed, picture.KeyTolerance) &&
                              withinKey(p[1], picture.KeyGreen, picture.KeyTolerance) &&
                              withinKey(p[0], picture.KeyBlue, picture.KeyTolerance);

@@ -7,13 +7,16 @@
 #include <string_view>
 #include <vector>
 
+// The image index of no picture.
+inline constexpr std::int32_t kNoImage = -1;
+
 // The image store: pictures loaded from the program's zlib-compressed bitmap resources,
 // shrunk to screen size and addressed by image index (their position; -1 means none).
 // Each picture's transparent colour is its own top-left pixel. Owns its pictures.
 class TListOfImages {
 public:
     TListOfImages() = default;
-    ~TListOfImages();
+    ~TListOfImages() = default;
     TListOfImages(const TListOfImages&) = delete;
     TListOfImages& operator=(const TListOfImages&) = delete;
 
@@ -42,7 +45,7 @@ public:
     static bool IsOpaqueAt(const TRGBPicter& picture, std::int32_t x, std::int32_t y);
 
 private:
-    std::vector<TRGBPicter*> items_;
+    std::vector<TOwnedPicter> items_;
 };
 
 // Fills the picture from the named resource at the given scale (the loader behind AddImage).

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "graphics/ListOfImages.h"
 #include "graphics/Zlib.h"
+#include "platform/LittleEndian.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 
@@ -19,12 +20,11 @@ constexpr std::size_t kHeadersBytes = 14 + 40;
 constexpr std::size_t kDataOffsetField = 10;
 constexpr std::size_t kWidthField = 18;
 constexpr std::size_t kHeightField = 22;
-constexpr std::uint64_t kBytesPerPixel = 3;
 constexpr std::uint64_t kRowAlignment = 4;
 
+// The header fields lie within the first kHeadersBytes, which the caller has checked are there.
 std::uint32_t readUint32(std::span<const std::uint8_t> file, std::size_t offset) {
-    return static_cast<std::uint32_t>(file[offset]) | static_cast<std::uint32_t>(file[offset + 1]) << 8 |
-           static_cast<std::uint32_t>(file[offset + 2]) << 16 | static_cast<std::uint32_t>(file[offset + 3]) << 24;
+    return ReadLe32(file.data() + offset);
 }
 
 struct BitmapGeometry {

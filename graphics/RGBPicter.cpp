@@ -2,14 +2,10 @@
 #include "graphics/RGBPicter.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <new>
-#include <vector>
 
 namespace {
-
-constexpr std::size_t kBytesPerPixel = 3;
 
 // Pixel bytes of a picture of this size, or nothing when the size is negative or the
 // buffer could not be addressed.
@@ -75,19 +71,4 @@ void FreePicter(TRGBPicter* picture) {
     }
     ReleasePixelBuffer(picture->Bits);
     delete picture;
-}
-
-void FlipRows(TRGBPicter& picture) {
-    if (picture.Bits == nullptr || picture.Width <= 0 || picture.Height < 2) {
-        return;
-    }
-    const std::size_t rowBytes = static_cast<std::size_t>(picture.Width) * kBytesPerPixel;
-    std::vector<std::uint8_t> spare(rowBytes);
-    std::uint8_t* top = picture.Bits;
-    std::uint8_t* bottom = picture.Bits + (static_cast<std::size_t>(picture.Height) - 1) * rowBytes;
-    for (; top < bottom; top += rowBytes, bottom -= rowBytes) {
-        std::memcpy(spare.data(), top, rowBytes);
-        std::memcpy(top, bottom, rowBytes);
-        std::memcpy(bottom, spare.data(), rowBytes);
-    }
 }

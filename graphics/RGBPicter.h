@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // A 24-bit picture in memory: rows top-down without padding, each pixel blue, green, red.
@@ -17,8 +19,12 @@ struct TRGBPicter {
     std::string Name;
 };
 
-// Bytes allocated after the pixels of every buffer: the resource loader copies whole
-// padded file rows, which can run up to three bytes past the last row.
+// Blue, green, red: the one pixel size of every picture and file row.
+inline constexpr std::size_t kBytesPerPixel = 3;
+
+// Bytes allocated after the pixels of every buffer. Nothing writes there (rows are copied
+// without their file padding); the slack keeps the buffer size every caller allocates, so a
+// stray write of a few bytes past the last row stays harmless.
 inline constexpr std::size_t kPixelSlackBytes = 1000;
 
 // A zero-filled pixel buffer of width × height × 3 bytes plus the slack; nullptr when it
@@ -31,8 +37,11 @@ void ReleasePixelBuffer(std::uint8_t* bits);
 TRGBPicter* CreatePicter(std::int32_t width, std::int32_t height, std::uint32_t fill);
 void FreePicter(TRGBPicter* picture);
 
-// Reverses the order of the rows in place.
-void FlipRows(TRGBPicter& picture);
+// The one owning handle of a picture made by CreatePicter: frees it with FreePicter.
+struct TPicterDeleter {
+    void operator()(TRGBPicter* picture) const { FreePicter(picture); }
+};
+using TOwnedPicter = std::unique_ptr<TRGBPicter, TPicterDeleter>;
 
 // The fixed sharpening 5×5 filter applied to every composed picture before it leaves the
 // program; the two outermost rows and columns stay as they are.

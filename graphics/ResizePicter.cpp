@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr std::size_t kBytesPerPixel = 3;
 constexpr std::int64_t kBlack = -1;
 
 // The 0-based source index for a 1-based destination index at this ratio, or kBlack when

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "graphics/DrawModes.h"
+
 #include <cstdint>
 
 // One positioned picture item. The twelve numeric fields and the two links are, in this
@@ -35,15 +37,10 @@ inline constexpr std::int32_t lsHover = 1;
 inline constexpr std::int32_t lsNormal = 2;
 inline constexpr std::int32_t lsPressed = 3;
 
-// Draw modes
-inline constexpr std::int32_t dmCopy = 1;
-inline constexpr std::int32_t dmColorKey = 2;
-inline constexpr std::int32_t dmPanel = 4;
-inline constexpr std::int32_t dmAnd = 16;
-inline constexpr std::int32_t dmOr = 32;
-inline constexpr std::int32_t dmHalfBlend = 64;
-inline constexpr std::int32_t dmXor = 128;
-inline constexpr std::int32_t dmHitArea = 256;
+// Draw modes: the pixel operations of graphics/DrawModes.h (dmCopy, dmColorKey, dmAnd,
+// dmOr, dmHalfBlend, dmXor), and two that the layer list itself gives meaning to.
+inline constexpr std::int32_t dmPanel = 4;     // a bevelled frame filling the layer's rectangle
+inline constexpr std::int32_t dmHitArea = 256; // never drawn, still hit-tested
 
 // ImageIndex of a panel, which has no picture.
 inline constexpr std::int32_t kPanelImageIndex = -100;

@@ -63,8 +63,8 @@ void TListOfLayers::CommitSnapshot(bool skipIfUnchanged) {
     UndoCount = std::min(UndoCount + 1, kHistorySlotCount);
 }
 
-void TListOfLayers::StepHistory(std::int32_t direction) {
-    if (direction == kUndo) {
+void TListOfLayers::StepHistory(THistoryDirection direction) {
+    if (direction == THistoryDirection::Undo) {
         if (UndoCount == 0) {
             return;
         }

@@ -6,18 +6,6 @@
 #include <cassert>
 #include <cstdint>
 
-namespace {
-
-constexpr std::int32_t kNoImage = -1;
-// Buttons of a higher kind than a fruit button are hit by their rectangle.
-constexpr std::int32_t kLastFruitKind = 10;
-// Buttons from the first toolbar command after New on are drawn by copy.
-constexpr std::int32_t kFirstCopyDrawnKind = 12;
-constexpr std::int32_t kUndoKind = 17;
-constexpr std::int32_t kRedoKind = 18;
-
-} // namespace
-
 TListOfLayers::TListOfLayers(TListOfImages* images) : Images(images) {}
 
 TListOfLayers::~TListOfLayers() {
@@ -66,16 +54,11 @@ TLayer* TListOfLayers::AddLayerOfKind(std::int32_t left, std::int32_t top, std::
 }
 
 TLayer* TListOfLayers::AddButton(std::int32_t left, std::int32_t top, std::string_view normalImage,
-                                 std::string_view hoverImage, std::string_view pressedImage, std::int32_t kind) {
+                                 std::string_view hoverImage, std::string_view pressedImage, std::int32_t kind,
+                                 std::int32_t drawMode, std::int32_t flags) {
     TLayer* layer = AddFront();
-    layer->DrawMode = dmColorKey;
-    layer->Flags = lfButton;
-    if (kind > kLastFruitKind) {
-        layer->Flags |= lfRectHit;
-    }
-    if (kind >= kFirstCopyDrawnKind) {
-        layer->DrawMode = dmCopy;
-    }
+    layer->DrawMode = drawMode;
+    layer->Flags = flags;
     layer->Left = left;
     layer->Top = top;
     layer->State = lsNormal;
@@ -84,9 +67,6 @@ TLayer* TListOfLayers::AddButton(std::int32_t left, std::int32_t top, std::strin
     layer->HoverImage = Images->AddImage(hoverImage);
     layer->PressedImage = Images->AddImage(pressedImage);
     layer->ImageIndex = layer->NormalImage;
-    if (kind == kUndoKind || kind == kRedoKind) {
-        layer->Flags |= lfDisabled;
-    }
     if (layer->PressedImage == kNoImage) {
         layer->PressedImage = layer->HoverImage;
     }

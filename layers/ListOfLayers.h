@@ -24,11 +24,12 @@
 // or be reset to nullptr first. Contains() is the other, slower way: it walks the list;
 // beware that a freed layer's address may be reused by a later add, so only the handler
 // tells a deleted layer from a new one at the same address.
+// Which way StepHistory goes.
+enum class THistoryDirection { Undo, Redo };
+
 class TListOfLayers {
 public:
     static constexpr std::int32_t kHistorySlotCount = 10;
-    static constexpr std::int32_t kUndo = 1;
-    static constexpr std::int32_t kRedo = 2;
 
     explicit TListOfLayers(TListOfImages* images);
     ~TListOfLayers();
@@ -44,10 +45,11 @@ public:
     TLayer* AddLayerOfKind(std::int32_t left, std::int32_t top, std::int32_t imageIndex, std::int32_t drawMode,
                            std::int32_t flags, std::int32_t kind);
     // Loads the three pictures by name (normal, hover, pressed; an empty name means none)
-    // and builds a picture button. Kinds above 10 are hit by rectangle, above 11 drawn by
-    // copy; kinds 17 and 18 (Undo, Redo) start disabled.
+    // and builds a picture button in the normal state, with the caller's draw mode and
+    // flags; with no pressed picture it shows its hover picture when pressed. Its size is
+    // that of the first picture given.
     TLayer* AddButton(std::int32_t left, std::int32_t top, std::string_view normalImage, std::string_view hoverImage,
-                      std::string_view pressedImage, std::int32_t kind);
+                      std::string_view pressedImage, std::int32_t kind, std::int32_t drawMode, std::int32_t flags);
     TLayer* AddHitArea(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height, std::int32_t kind);
     TLayer* AddPanel(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
     void BringToFront(TLayer* layer);
@@ -71,11 +73,11 @@ public:
 
     // History. TakeSnapshot copies the list into the pending snapshot; CommitSnapshot puts
     // it into the ring (with skipIfUnchanged, an unchanged list commits nothing);
-    // StepHistory(kUndo) steps back, any other direction steps forward.
+    // StepHistory steps back (Undo) or forward (Redo) when the history allows.
     void TakeSnapshot();
     bool SnapshotUnchanged() const;
     void CommitSnapshot(bool skipIfUnchanged);
-    void StepHistory(std::int32_t direction);
+    void StepHistory(THistoryDirection direction);
     void ClearHistory();
     bool CanUndo() const { return UndoCount != 0; }
     bool CanRedo() const { return RedoCount != 0; }

@@ -4,6 +4,7 @@
 #include "graphics/ReplaceFile.h"
 #include "graphics/Zlib.h"
 #include "layers/TruncToInt.h"
+#include "platform/LittleEndian.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
@@ -34,19 +35,6 @@ constexpr std::size_t kDrawModeOffset = 20;
 // State, the three button pictures, Kind and the two links mean nothing in a file: zero.
 constexpr int kUnusedRecordFields = 7;
 
-void putInt32(std::vector<std::uint8_t>& out, std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8) {
-        out.push_back(static_cast<std::uint8_t>(bits >> shift));
-    }
-}
-
-std::int32_t getInt32(const std::uint8_t* bytes) {
-    const std::uint32_t bits = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-                               static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-    return static_cast<std::int32_t>(bits);
-}
-
 // The design coordinate stored for a screen coordinate: the one that the reader's truncating
 // division turns back into the same screen pixel. The plain truncated product would come
 // back one pixel short at most scales other than 1, a little further with every save and open.
@@ -70,18 +58,18 @@ std::vector<std::uint8_t> buildSceneImage(TSceneLists scenes, double scale, std:
     std::vector<std::uint8_t> image;
     image.reserve(kInitialImageBytes);
     for (const TListOfLayers* scene : scenes) {
-        putInt32(image, scene->LayerCount());
+        AppendLeInt32(image, scene->LayerCount());
         for (const TLayer* layer = scene->BackLayer(); layer != nullptr; layer = TListOfLayers::NextFrontward(layer)) {
-            putInt32(image,
-                     static_cast<std::int32_t>(static_cast<std::int64_t>(layer->ImageIndex) - firstPaletteImage));
-            putInt32(image, storedCoordinate(layer->Left, scale));
-            putInt32(image, storedCoordinate(layer->Top, scale));
-            putInt32(image, layer->Width);
-            putInt32(image, layer->Height);
-            putInt32(image, layer->DrawMode);
-            putInt32(image, layer->Flags);
+            AppendLeInt32(image,
+                          static_cast<std::int32_t>(static_cast<std::int64_t>(layer->ImageIndex) - firstPaletteImage));
+            AppendLeInt32(image, storedCoordinate(layer->Left, scale));
+            AppendLeInt32(image, storedCoordinate(layer->Top, scale));
+            AppendLeInt32(image, layer->Width);
+            AppendLeInt32(image, layer->Height);
+            AppendLeInt32(image, layer->DrawMode);
+            AppendLeInt32(image, layer->Flags);
             for (int field = 0; field < kUnusedRecordFields; ++field) {
-                putInt32(image, 0);
+                AppendLeInt32(image, 0);
             }
         }
     }
@@ -114,7 +102,7 @@ std::optional<TParsedScenes> parseSceneImage(std::span<const std::uint8_t> conte
         if (content.size() - position < kSceneCountBytes) {
             return std::nullopt;
         }
-        const std::int32_t count = getInt32(content.data() + position);
+        const std::int32_t count = ReadLeInt32(content.data() + position);
         position += kSceneCountBytes;
         if (count <= 0) {
             continue;
@@ -126,15 +114,15 @@ std::optional<TParsedScenes> parseSceneImage(std::span<const std::uint8_t> conte
         for (std::int32_t i = 0; i < count; ++i, position += kSceneRecordBytes) {
             const std::uint8_t* record = content.data() + position;
             const std::int64_t imageIndex =
-                static_cast<std::int64_t>(getInt32(record + kImageIndexOffset)) + firstPaletteImage;
-            const std::int32_t left = getInt32(record + kLeftOffset);
-            const std::int32_t top = getInt32(record + kTopOffset);
+                static_cast<std::int64_t>(ReadLeInt32(record + kImageIndexOffset)) + firstPaletteImage;
+            const std::int32_t left = ReadLeInt32(record + kLeftOffset);
+            const std::int32_t top = ReadLeInt32(record + kTopOffset);
             if (imageIndex < firstValid || imageIndex >= endValid || !withinCoordinateRange(left) ||
                 !withinCoordinateRange(top)) {
                 return std::nullopt;
             }
             scene.push_back({TruncToInt32(left / scale), TruncToInt32(top / scale),
-                             static_cast<std::int32_t>(imageIndex), getInt32(record + kDrawModeOffset)});
+                             static_cast<std::int32_t>(imageIndex), ReadLeInt32(record + kDrawModeOffset)});
         }
     }
     return scenes;

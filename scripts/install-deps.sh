@@ -2,6 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the build and the tests need. Quiet and quick
 # when everything is already present; uses sudo when not run as root.
+#   scripts/install-deps.sh           the build and the tests
+#   scripts/install-deps.sh --tools   also what the resource tools in tools/ run
 set -eu
 
 PACKAGES="
@@ -15,6 +17,14 @@ librsvg2-bin
 desktop-file-utils appstream libxml2-utils shared-mime-info dpkg-dev file man-db
 pulseaudio pulseaudio-utils
 "
+# The resource tools: the SVG renderer, the speech engine with its voice, the sound converter.
+TOOL_PACKAGES="
+librsvg2-bin
+festival festvox-us-slt-hts sox
+"
+if [ "${1:-}" = "--tools" ]; then
+    PACKAGES="$PACKAGES $TOOL_PACKAGES"
+fi
 
 missing=""
 for p in $PACKAGES; do

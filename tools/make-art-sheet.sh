@@ -6,10 +6,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-command -v montage >/dev/null 2>&1 || {
-    if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends imagemagick >/dev/null
-}
+./scripts/install-deps.sh --tools
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

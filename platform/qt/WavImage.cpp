@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt/WavImage.h"
 
+#include "platform/LittleEndian.h"
+
 #include <cstring>
 
 namespace {
@@ -9,14 +11,6 @@ constexpr std::size_t kRiffHeaderBytes = 12;
 constexpr std::size_t kChunkHeaderBytes = 8;
 constexpr std::size_t kFormatChunkMinBytes = 16;
 constexpr std::uint16_t kPcmFormat = 1;
-
-std::uint32_t readLe32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
-}
-
-std::uint16_t readLe16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
 
 bool hasTag(const std::uint8_t* p, const char* tag) {
     return std::memcmp(p, tag, 4) == 0;
@@ -34,15 +28,15 @@ std::optional<TWavImage> ParseWavImage(std::span<const std::uint8_t> bytes) {
     while (bytes.size() - pos >= kChunkHeaderBytes) {
         const std::uint8_t* chunk = bytes.data() + pos;
         const std::size_t available = bytes.size() - pos - kChunkHeaderBytes;
-        const std::size_t size = readLe32(chunk + 4);
+        const std::size_t size = ReadLe32(chunk + 4);
         const std::uint8_t* body = chunk + kChunkHeaderBytes;
         if (hasTag(chunk, "fmt ")) {
-            if (size < kFormatChunkMinBytes || size > available || readLe16(body) != kPcmFormat) {
+            if (size < kFormatChunkMinBytes || size > available || ReadLe16(body) != kPcmFormat) {
                 return std::nullopt;
             }
-            image.Channels = readLe16(body + 2);
-            image.SampleRate = static_cast<std::int32_t>(readLe32(body + 4));
-            image.BitsPerSample = readLe16(body + 14);
+            image.Channels = ReadLe16(body + 2);
+            image.SampleRate = static_cast<std::int32_t>(ReadLe32(body + 4));
+            image.BitsPerSample = ReadLe16(body + 14);
             haveFormat = true;
         } else if (hasTag(chunk, "data")) {
             if (!haveFormat) {

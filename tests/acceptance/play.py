@@ -40,6 +40,10 @@ FRUIT_COUNT = 10
 # The toolbar buttons by their command numbers.
 CM_CLOSE, CM_NEW, CM_SAVE, CM_PRINT, CM_UNDO, CM_REDO = 11, 12, 14, 15, 17, 18
 CM_OPEN, CM_OPTIONS, CM_HELP, CM_ABOUT = 19, 20, 21, 22
+# A point this many screen pixels inside the window's corner lies in the part its shape cuts
+# away; the middle of the stage (design pixels) lies inside the shape.
+CORNER_PROBE = 2
+STAGE_MIDDLE = (300, 300)
 # Where to press on a button, from its top-left corner, in design pixels.
 FRUIT_BUTTON_MIDDLE = 37
 TOOL_BUTTON_MIDDLE = 18
@@ -240,6 +244,15 @@ def start(game, program):
     game.check((width, height) == game.window_size,
                f"the window is {width}x{height}, not {game.window_size[0]}x{game.window_size[1]}")
     game.stage = (game.left, game.top, int(BACKDROP_WIDTH / game.scale), int(BACKDROP_HEIGHT / game.scale))
+    game.rest()
+
+
+def cut_corner(game):
+    game.begin("the window's top-left corner is cut away: the pointer there is over no game window")
+    game.x.glide(game.left + CORNER_PROBE, game.top + CORNER_PROBE)
+    game.check(game.x.pointer()[2] != game.wid, "the pointer in the cut top-left corner is over the game's window")
+    game.x.glide(*game.to_screen(STAGE_MIDDLE))
+    game.check(game.x.pointer()[2] == game.wid, "the pointer in the middle of the stage is not over the game's window")
     game.rest()
 
 
@@ -767,6 +780,7 @@ def main(argv):
     try:
         session.start_server()
         start(game, program)
+        cut_corner(game)
         dress_apple(game, shots)
         dress_pumpkin(game, shots)
         dress_lemon(game, shots)

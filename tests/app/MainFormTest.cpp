@@ -3,7 +3,7 @@
 
 #include "app/DirtyRects.h"
 #include "app/WindowComposer.h"
-#include "graphics/Compositor.h"
+#include "layers/Compositor.h"
 
 #include <QGuiApplication>
 #include <QScreen>

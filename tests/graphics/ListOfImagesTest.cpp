@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "graphics/ListOfImages.h"
-#include "graphics/Compositor.h"
+#include "graphics/DrawPicter.h"
 #include "graphics/Zlib.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
@@ -42,13 +42,12 @@ protected:
         EXPECT_EQ(picture.Height, 0);
         EXPECT_NE(picture.Bits, nullptr);
         EXPECT_FALSE(TListOfImages::IsOpaqueAt(picture, 1, 1));
-        TRGBPicter* target = CreatePicter(8, 8, 0x404040);
+        fixture::PicterPtr target(CreatePicter(8, 8, 0x404040));
         for (std::int32_t mode : {1, 2, 16, 32, 64, 128}) {
             DrawPicter(0, 0, picture, *target, mode);
             DrawPicter(3, 3, picture, *target, mode);
         }
         EXPECT_EQ(fixture::PixelsOf(*target), std::vector<std::uint32_t>(64, 0x404040));
-        FreePicter(target);
     }
 };
 

@@ -50,22 +50,6 @@ TEST(CreatePicter, RefusesSizesItCannotMake) {
     EXPECT_NE(empty->Bits, nullptr);
 }
 
-TEST(FlipRows, ReversesRowsAndTwiceRestores) {
-    for (std::int32_t height : {1, 2, 3, 4, 7}) {
-        SCOPED_TRACE(height);
-        const auto pixels = fixture::PatternPixels(3, height);
-        PicterPtr picture = fixture::MakePicture(3, height, pixels);
-        FlipRows(*picture);
-        for (std::int32_t y = 0; y < height; ++y) {
-            for (std::int32_t x = 0; x < 3; ++x) {
-                EXPECT_EQ(fixture::PixelAt(*picture, x, y), pixels[(height - 1 - y) * 3 + x] & 0xFFFFFF);
-            }
-        }
-        FlipRows(*picture);
-        EXPECT_EQ(fixture::PixelsOf(*picture), fixture::PixelsOf(*fixture::MakePicture(3, height, pixels)));
-    }
-}
-
 TEST(Convolve5x5, FlatAreaBecomesTenLevelsDarkerInsideTheBorder) {
     struct Case {
         std::uint8_t level;

@@ -14,7 +14,10 @@ namespace {
 std::string State(const TListOfLayers& list) {
     std::string text;
     for (const TLayer* layer = list.BackLayer(); layer != nullptr; layer = TListOfLayers::NextFrontward(layer)) {
-        text += (text.empty() ? "" : ",") + std::to_string(layer->Left);
+        if (!text.empty()) {
+            text += ',';
+        }
+        text += std::to_string(layer->Left);
     }
     return text;
 }
@@ -78,7 +81,7 @@ void RunOp(TListOfLayers& list, Op op, int arg) {
     case Op::Undo:
     case Op::Redo:
         for (int i = 0; i < std::max(arg, 1); ++i) {
-            list.StepHistory(op == Op::Undo ? TListOfLayers::kUndo : TListOfLayers::kRedo);
+            list.StepHistory(op == Op::Undo ? THistoryDirection::Undo : THistoryDirection::Redo);
         }
         break;
     case Op::Clear:
@@ -179,7 +182,7 @@ TEST(LayerHistoryTest, CountersFollowTheRing) {
     EXPECT_EQ(list.RedoCount, 0);
 
     // The live state takes the oldest slot (3), the ring steps back to slot 2.
-    list.StepHistory(TListOfLayers::kUndo);
+    list.StepHistory(THistoryDirection::Undo);
     EXPECT_EQ(list.UndoCount, 8);
     EXPECT_EQ(list.CurrentSlot, 2);
     EXPECT_EQ(list.RedoCount, 1);
@@ -221,9 +224,9 @@ TEST(LayerHistoryTest, CommitWithoutPendingSnapshotDoesNothingAndAnyOtherDirecti
     list.CommitSnapshot(false);
     EXPECT_EQ(list.UndoCount, 1);
 
-    list.StepHistory(TListOfLayers::kUndo);
+    list.StepHistory(THistoryDirection::Undo);
     EXPECT_EQ(State(list), "");
-    list.StepHistory(7);
+    list.StepHistory(THistoryDirection::Redo);
     EXPECT_EQ(State(list), "1");
 
     // Without the unchanged test an unchanged list still commits a step.
@@ -264,7 +267,7 @@ TEST(LayerHistoryTest, RestoredLayersArePlacedPartsWithTheirImageSize) {
     list.TakeSnapshot();
     list.AddLayer(8, 9, 0, dmColorKey, lfMovable);
     list.CommitSnapshot(true);
-    list.StepHistory(TListOfLayers::kUndo);
+    list.StepHistory(THistoryDirection::Undo);
 
     ASSERT_EQ(list.Front, list.Back);
     const TLayer& restored = *list.Front;
@@ -279,7 +282,7 @@ TEST(LayerHistoryTest, RestoredLayersArePlacedPartsWithTheirImageSize) {
     EXPECT_EQ(restored.State, 0);
     EXPECT_EQ(restored.NormalImage, 0);
 
-    list.StepHistory(TListOfLayers::kRedo);
+    list.StepHistory(THistoryDirection::Redo);
     EXPECT_EQ(layertest::PartsBackToFront(list),
               (std::vector<layertest::PlacedPart>{{3, 4, 1, dmHalfBlend}, {8, 9, 0, dmColorKey}}));
 }

@@ -155,7 +155,7 @@ TEST_F(ListOfLayersTest, EveryFreedLayerIsReportedBeforeItGoes) {
     Add(5);
     list.CommitSnapshot(true);
     freed.clear();
-    list.StepHistory(TListOfLayers::kUndo);
+    list.StepHistory(THistoryDirection::Undo);
     ASSERT_EQ(freed.size(), 2u);
     EXPECT_EQ(freed[1], d);
     list.OnLayerFreed = nullptr; // the fixture's list outlives the vectors the handler fills
@@ -308,7 +308,7 @@ protected:
     platform::ScopedResourceProvider provider{&resources};
 };
 
-TEST_F(ButtonTest, KindDecidesDrawModeHitAndAvailability) {
+TEST_F(ButtonTest, TakesTheCallersLookAndLoadsItsPicturesInOrder) {
     struct Case {
         std::int32_t kind;
         std::int32_t drawMode;
@@ -316,17 +316,13 @@ TEST_F(ButtonTest, KindDecidesDrawModeHitAndAvailability) {
     };
     const Case cases[] = {
         {3, dmColorKey, lfButton},
-        {10, dmColorKey, lfButton},
-        {11, dmColorKey, lfButton | lfRectHit},
         {12, dmCopy, lfButton | lfRectHit},
         {17, dmCopy, lfButton | lfRectHit | lfDisabled},
-        {18, dmCopy, lfButton | lfRectHit | lfDisabled},
-        {25, dmCopy, lfButton | lfRectHit},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         const std::int32_t before = images.Count();
-        TLayer* button = list.AddButton(7, 8, "normal", "Hover", "pressed", c.kind);
+        TLayer* button = list.AddButton(7, 8, "normal", "Hover", "pressed", c.kind, c.drawMode, c.flags);
         EXPECT_EQ(button->DrawMode, c.drawMode);
         EXPECT_EQ(button->Flags, c.flags);
         EXPECT_EQ(button->Kind, c.kind);
@@ -344,16 +340,16 @@ TEST_F(ButtonTest, KindDecidesDrawModeHitAndAvailability) {
 }
 
 TEST_F(ButtonTest, MissingPicturesFallBack) {
-    TLayer* noPressed = list.AddButton(0, 0, "normal", "hover", "", 12);
+    TLayer* noPressed = list.AddButton(0, 0, "normal", "hover", "", 12, dmCopy, lfButton);
     EXPECT_EQ(noPressed->PressedImage, noPressed->HoverImage);
 
     // The size comes from the first picture that is given.
-    TLayer* hoverOnly = list.AddButton(0, 0, "", "hover", "pressed", 12);
+    TLayer* hoverOnly = list.AddButton(0, 0, "", "hover", "pressed", 12, dmCopy, lfButton);
     EXPECT_EQ(hoverOnly->NormalImage, -1);
     EXPECT_EQ(hoverOnly->ImageIndex, -1);
     EXPECT_EQ(hoverOnly->Width, 6);
     EXPECT_EQ(hoverOnly->Height, 5);
-    TLayer* pressedOnly = list.AddButton(0, 0, "", "", "pressed", 12);
+    TLayer* pressedOnly = list.AddButton(0, 0, "", "", "pressed", 12, dmCopy, lfButton);
     EXPECT_EQ(pressedOnly->Width, 8);
     EXPECT_EQ(pressedOnly->HoverImage, -1);
 }

@@ -46,8 +46,8 @@ const TWeightedKey kKeyWeights[] = {
     {Qt::Key_N, Qt::NoModifier, 2},
 };
 
-// Where the next pointer event goes, in tenths: near the last one (a drag or a slow
-// hover), on some layer, or anywhere in and a little around the window.
+// Where the next pointer event goes, as odds between 0 and 1: near the last one (a drag or
+// a slow hover), on some layer, or else anywhere in and a little around the window.
 constexpr double kNearOdds = 0.4;
 constexpr double kOnLayerOdds = 0.35;
 constexpr int kNearReach = 40;

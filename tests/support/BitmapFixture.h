@@ -47,11 +47,7 @@ std::uint32_t PixelAt(const TRGBPicter& picture, std::int32_t x, std::int32_t y)
 // All pixels of a picture as packed colours, top row first.
 std::vector<std::uint32_t> PixelsOf(const TRGBPicter& picture);
 
-// A picture made by CreatePicter, freed with FreePicter.
-struct PicterDeleter {
-    void operator()(TRGBPicter* picture) const { FreePicter(picture); }
-};
-using PicterPtr = std::unique_ptr<TRGBPicter, PicterDeleter>;
+using PicterPtr = TOwnedPicter;
 
 // A picture of this size with the given pixels, top row first; pixels left out stay black.
 PicterPtr MakePicture(std::int32_t width, std::int32_t height, const std::vector<std::uint32_t>& pixels);

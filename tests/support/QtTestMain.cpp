@@ -1,24 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// GoogleTest main for tests that need a QApplication. Test discovery runs the binary
-// without a display, so the application is created only when tests actually run.
-#include <QApplication>
+#include "tests/support/QtTestMain.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 
-int main(int argc, char** argv) {
+int RunQtTests(int& argc, char** argv,
+               const std::function<std::unique_ptr<QApplication>(int&, char**)>& makeApplication) {
     ::testing::InitGoogleTest(&argc, argv);
     bool listing = false;
     for (int i = 1; i < argc; ++i) {
         listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
     }
-    std::unique_ptr<QApplication> app;
+    std::unique_ptr<QApplication> application;
     if (!listing) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
-        app = std::make_unique<QApplication>(argc, argv);
+        application = makeApplication(argc, argv);
     }
     return RUN_ALL_TESTS();
 }

@@ -23,15 +23,7 @@ if [ "${1:-}" = "--check" ]; then
     shift
 fi
 
-need=""
-command -v rsvg-convert >/dev/null 2>&1 || need="$need librsvg2-bin"
-command -v python3 >/dev/null 2>&1 || need="$need python3"
-if [ -n "$need" ]; then
-    if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
-    echo "Installing:$need"
-    export DEBIAN_FRONTEND=noninteractive
-    $SUDO apt-get install -y -qq --no-install-recommends $need >/dev/null
-fi
+"$root/scripts/install-deps.sh" --tools
 
 whole_set=false
 if [ $# -eq 0 ]; then

@@ -8,15 +8,7 @@ set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
-need=""
-command -v rsvg-convert >/dev/null 2>&1 || need="$need librsvg2-bin"
-command -v python3 >/dev/null 2>&1 || need="$need python3"
-if [ -n "$need" ]; then
-    if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
-    echo "Installing:$need"
-    export DEBIAN_FRONTEND=noninteractive
-    $SUDO apt-get install -y -qq --no-install-recommends $need >/dev/null
-fi
+"$root/scripts/install-deps.sh" --tools
 
 mkdir -p "$root/resources/cursor"
 python3 "$root/tools/cursor/cursorpack.py" "$root/art/CURGRABHAND.svg" "$root/resources/cursor/CURGRABHAND.cur"

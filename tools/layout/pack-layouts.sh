@@ -1,7 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Packs the layout tables: resources/layout/<NAME>.txt -> resources/layout/<NAME>.ztab.
-#   tools/layout/pack-layouts.sh            packs every table that has a .txt (ZZSM, ZZXM, ZZQ)
+#   tools/layout/pack-layouts.sh            packs the three tables (ZZSM, ZZXM, ZZQ)
 #   tools/layout/pack-layouts.sh ZZXM       packs only the named tables
 # The packer is built in a private temporary folder (or in $PIPPA_PACK_BUILD_DIR when set),
 # so several people can run this at once. Needs cmake, g++ and zlib1g-dev.
@@ -12,9 +12,6 @@ layout_dir="$root/resources/layout"
 
 if [ $# -eq 0 ]; then
     set -- ZZSM ZZXM ZZQ
-    only_existing=1
-else
-    only_existing=0
 fi
 
 if [ -n "${PIPPA_PACK_BUILD_DIR:-}" ]; then
@@ -39,10 +36,6 @@ for name in "$@"; do
     name=$(printf '%s' "$name" | tr '[:lower:]' '[:upper:]')
     text="$layout_dir/$name.txt"
     if [ ! -f "$text" ]; then
-        if [ "$only_existing" -eq 1 ]; then
-            echo "skipped $name: no $text"
-            continue
-        fi
         echo "missing $text" >&2
         exit 1
     fi

@@ -14,15 +14,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 here="$root/tools/voices"
 out_dir="$root/resources/sounds"
 
-need=""
-command -v festival >/dev/null 2>&1 || need="$need festival"
-[ -d /usr/share/festival/voices/us/cmu_us_slt_arctic_hts ] || need="$need festvox-us-slt-hts"
-command -v sox >/dev/null 2>&1 || need="$need sox"
-command -v python3 >/dev/null 2>&1 || need="$need python3"
-if [ -n "$need" ]; then
-    echo "installing:$need"
-    apt-get install -y --no-install-recommends $need >/dev/null
-fi
+"$root/scripts/install-deps.sh" --tools
 
 # Loudness target (dBFS RMS of the speech after a K-like weighting) and peak ceiling (dBFS).
 loudness_target=-18

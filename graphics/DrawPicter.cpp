@@ -1,16 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "graphics/Compositor.h"
-#include "graphics/DrawPrimitives.h"
-#include "layers/Layer.h"
-#include "layers/ListOfLayers.h"
+#include "graphics/DrawPicter.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-constexpr std::size_t kBytesPerPixel = 3;
-constexpr std::int32_t kNoImage = -1;
 
 void copyRow(std::uint8_t* target, const std::uint8_t* source, std::size_t bytes) {
     std::memcpy(target, source, bytes);
@@ -39,7 +33,9 @@ std::uint8_t halfBlend(std::uint8_t t, std::uint8_t s) {
     return static_cast<std::uint8_t>((t >> 1) + (s >> 1));
 }
 
-bool drawsPixels(std::int32_t mode) {
+} // namespace
+
+bool DrawsPixels(std::int32_t mode) {
     switch (mode) {
     case dmCopy:
     case dmColorKey:
@@ -53,14 +49,8 @@ bool drawsPixels(std::int32_t mode) {
     }
 }
 
-std::int32_t lastPixel(std::int32_t start, std::int32_t size) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{start} + size - 1, INT32_MIN, INT32_MAX));
-}
-
-} // namespace
-
 void DrawPicter(std::int32_t x, std::int32_t y, const TRGBPicter& source, TRGBPicter& target, std::int32_t mode) {
-    if (source.Bits == nullptr || target.Bits == nullptr || !drawsPixels(mode)) {
+    if (source.Bits == nullptr || target.Bits == nullptr || !DrawsPixels(mode)) {
         return;
     }
     if (x == 0 && y == 0 && mode == dmCopy && target.Width == source.Width && source.Width >= 0 && source.Height >= 0 &&
@@ -131,47 +121,4 @@ void DrawPicter(std::int32_t x, std::int32_t y, const TRGBPicter& source, TRGBPi
             break;
         }
     }
-}
-
-void RenderLayerChain(TRGBPicter& target, const TLayer* back, const TListOfImages* images) {
-    SelectPicter(&target);
-    for (const TLayer* layer = back; layer != nullptr; layer = TListOfLayers::NextFrontward(layer)) {
-        if (layer->DrawMode == dmPanel) {
-            DrawBevelFrame(layer->Left, layer->Top, lastPixel(layer->Left, layer->Width),
-                           lastPixel(layer->Top, layer->Height));
-        } else if (layer->DrawMode != dmHitArea && layer->ImageIndex != kNoImage && images != nullptr &&
-                   drawsPixels(layer->DrawMode)) {
-            DrawPicter(layer->Left, layer->Top, images->Items(layer->ImageIndex), target, layer->DrawMode);
-        }
-    }
-}
-
-void RenderLayers(TRGBPicter& target, const TListOfLayers& layers) {
-    RenderLayerChain(target, layers.BackLayer(), layers.Images);
-}
-
-bool SetButtonState(TLayer* layer, std::int32_t state, const TListOfImages& images) {
-    if (layer == nullptr) {
-        return false;
-    }
-    switch (state) {
-    case lsHover:
-        layer->ImageIndex = layer->HoverImage;
-        break;
-    case lsNormal:
-        layer->ImageIndex = layer->NormalImage;
-        break;
-    case lsPressed:
-        layer->ImageIndex = layer->PressedImage;
-        break;
-    default:
-        return true;
-    }
-    layer->State = state;
-    if (layer->ImageIndex != kNoImage) {
-        const TRGBPicter& picture = images.Items(layer->ImageIndex);
-        layer->Width = picture.Width;
-        layer->Height = picture.Height;
-    }
-    return true;
 }

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "graphics/Compositor.h"
+#include "graphics/DrawPicter.h"
 #include "graphics/DeviceBitmap.h"
-#include "graphics/DrawPrimitives.h"
 #include "graphics/GraphicsEx.h"
-#include "layers/Layer.h"
-#include "layers/ListOfLayers.h"
 #include "tests/support/BitmapFixture.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +73,7 @@ TEST(DrawPicter, CombinesEachByteByMode) {
         {dmOr, 0x5A, 0xC3, 0xDB},     {dmXor, 0x5A, 0xC3, 0x99},
         {dmHalfBlend, 255, 255, 254}, {dmHalfBlend, 1, 1, 0},
         {dmHalfBlend, 200, 100, 150}, {dmHalfBlend, 100, 201, 150},
-        {dmPanel, 0x5A, 0xC3, 0x5A},  {dmHitArea, 0x5A, 0xC3, 0x5A},
+        {4, 0x5A, 0xC3, 0x5A},        {256, 0x5A, 0xC3, 0x5A},
         {8, 0x5A, 0xC3, 0x5A},        {0, 0x5A, 0xC3, 0x5A},
         {-1, 0x5A, 0xC3, 0x5A},       {dmCopy | dmXor, 0x5A, 0xC3, 0x5A},
     };
@@ -110,151 +107,6 @@ TEST(DrawPicter, ColourKeySkipsExactlyTheTransparentColour) {
               (std::vector<std::uint32_t>{0xABCDEF, 0x112030, 0x101F30, 0x102031, 0x000000, 0xFFFFFF}));
 }
 
-class RenderLayersTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        red = images.AddPlainImage(4, 4, 0xFF0000);
-        keyed = images.AddPlainImage(3, 3, 0x00FF00);
-        // The keyed picture is transparent except for its blue top-left pixel.
-        TRGBPicter& k = images.Items(keyed);
-        k.KeyGreen = 255;
-        std::memcpy(k.Bits, "\xFF\x00\x00", 3);
-        small = images.AddPlainImage(2, 1, 0x0000FF);
-        target.reset(CreatePicter(12, 10, 0x404040));
-        before = fixture::PixelsOf(*target);
-    }
-
-    std::uint32_t at(int x, int y) const { return fixture::PixelAt(*target, x, y); }
-
-    TListOfImages images;
-    TListOfLayers layers{&images};
-    std::int32_t red = -1, keyed = -1, small = -1;
-    PicterPtr target;
-    std::vector<std::uint32_t> before;
-};
-
-TEST_F(RenderLayersTest, EmptyListLeavesTheTargetUnchanged) {
-    RenderLayers(*target, layers);
-    EXPECT_EQ(fixture::PixelsOf(*target), before);
-}
-
-TEST_F(RenderLayersTest, FrontLayerEndsUpOnTop) {
-    layers.AddLayer(0, 0, red, dmCopy, 0);
-    layers.AddLayer(2, 2, keyed, dmColorKey, 0); // nearer the front
-    RenderLayers(*target, layers);
-    EXPECT_EQ(at(0, 0), 0xFF0000u);
-    EXPECT_EQ(at(2, 2), 0x0000FFu);
-    EXPECT_EQ(at(3, 3), 0xFF0000u); // transparent pixels show the layer behind
-    EXPECT_EQ(at(4, 4), 0x404040u);
-}
-
-TEST_F(RenderLayersTest, LayersThatDrawNothing) {
-    TLayer* mode8 = layers.AddLayer(0, 0, red, dmCopy, 0);
-    mode8->DrawMode = 8;
-    TLayer* noImage = layers.AddLayer(4, 4, red, dmColorKey, 0);
-    noImage->ImageIndex = -1;
-    layers.AddHitArea(0, 0, 12, 10, 25);
-    TLayer* hitWithImage = layers.AddLayer(6, 6, red, dmCopy, 0);
-    hitWithImage->DrawMode = dmHitArea;
-    RenderLayers(*target, layers);
-    EXPECT_EQ(fixture::PixelsOf(*target), before);
-}
-
-TEST_F(RenderLayersTest, PanelLayerDrawsTheBevelFrameOverItsRectangle) {
-    PicterPtr big(CreatePicter(60, 70, 0x404040));
-    PicterPtr expected(CreatePicter(60, 70, 0x404040));
-    SelectPicter(expected.get());
-    DrawBevelFrame(10, 20, 39, 59);
-    layers.AddPanel(10, 20, 30, 40);
-    RenderLayers(*big, layers);
-    EXPECT_EQ(fixture::PixelsOf(*big), fixture::PixelsOf(*expected));
-
-    // A panel far off the ends of the coordinate range is clipped, not overflowed.
-    layers.AddPanel(INT_MAX, INT_MIN, INT_MAX, INT_MAX);
-    RenderLayers(*big, layers);
-    EXPECT_EQ(fixture::PixelsOf(*big), fixture::PixelsOf(*expected));
-}
-
-TEST_F(RenderLayersTest, ImageLayersDrawThePicturesOwnSizeInTheirMode) {
-    TLayer* layer = layers.AddLayer(10, 8, red, dmXor, 0);
-    layer->Width = 1; // only panels use the layer's size
-    layer->Height = 1;
-    RenderLayers(*target, layers);
-    EXPECT_EQ(at(10, 8), 0x404040u ^ 0xFF0000u);
-    EXPECT_EQ(at(11, 9), 0x404040u ^ 0xFF0000u); // clipped at the target's edge
-    EXPECT_EQ(at(9, 8), 0x404040u);
-}
-
-TEST_F(RenderLayersTest, ImageIndexOutsideTheStoreThrows) {
-    TLayer* layer = layers.AddLayer(0, 0, red, dmCopy, 0);
-    layer->ImageIndex = 99;
-    EXPECT_THROW(RenderLayers(*target, layers), std::out_of_range);
-}
-
-TEST_F(RenderLayersTest, HandLinkedChainRendersBackToFront) {
-    TLayer back{};
-    TLayer front{};
-    back.ImageIndex = red;
-    back.DrawMode = dmCopy;
-    front.ImageIndex = small;
-    front.DrawMode = dmCopy;
-    back.Prev = &front;
-    front.Next = &back;
-    RenderLayerChain(*target, &back, &images);
-    EXPECT_EQ(at(0, 0), 0x0000FFu);
-    EXPECT_EQ(at(0, 1), 0xFF0000u);
-}
-
-TEST(SetButtonState, SelectsTheStatesPictureAndItsSize) {
-    TListOfImages images;
-    const std::int32_t hover = images.AddPlainImage(5, 6, 0);
-    const std::int32_t normal = images.AddPlainImage(7, 8, 0);
-    const std::int32_t pressed = images.AddPlainImage(9, 10, 0);
-    const struct {
-        std::int32_t state;
-        std::int32_t imageIndex, width, height, stateAfter;
-    } cases[] = {
-        {lsHover, hover, 5, 6, lsHover},
-        {lsNormal, normal, 7, 8, lsNormal},
-        {lsPressed, pressed, 9, 10, lsPressed},
-        {0, 100, 1, 2, 77},
-        {4, 100, 1, 2, 77},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.state);
-        TLayer layer{};
-        layer.ImageIndex = 100;
-        layer.Width = 1;
-        layer.Height = 2;
-        layer.State = 77;
-        layer.HoverImage = hover;
-        layer.NormalImage = normal;
-        layer.PressedImage = pressed;
-        EXPECT_TRUE(SetButtonState(&layer, c.state, images));
-        EXPECT_EQ(layer.ImageIndex, c.imageIndex);
-        EXPECT_EQ(layer.Width, c.width);
-        EXPECT_EQ(layer.Height, c.height);
-        EXPECT_EQ(layer.State, c.stateAfter);
-    }
-    EXPECT_FALSE(SetButtonState(nullptr, lsHover, images));
-
-    // A state without a picture: no image, the old size stays, and nothing is drawn.
-    TLayer layer{};
-    layer.ImageIndex = normal;
-    layer.Width = 7;
-    layer.Height = 8;
-    layer.HoverImage = -1;
-    layer.DrawMode = dmCopy;
-    EXPECT_TRUE(SetButtonState(&layer, lsHover, images));
-    EXPECT_EQ(layer.ImageIndex, -1);
-    EXPECT_EQ(layer.Width, 7);
-    EXPECT_EQ(layer.Height, 8);
-    EXPECT_EQ(layer.State, lsHover);
-    PicterPtr target(CreatePicter(8, 8, 0x404040));
-    RenderLayerChain(*target, &layer, &images);
-    EXPECT_EQ(fixture::PixelsOf(*target), std::vector<std::uint32_t>(64, 0x404040));
-}
-
 class RecordingContext : public TDeviceContext {
 public:
     void drawBgr24(const std::uint8_t* bits, std::int32_t width, std::int32_t height,
@@ -270,7 +122,7 @@ public:
     int calls = 0;
 };
 
-TEST(GraphicsEx, StartsBlackWithATopDownHeaderAndShowsItsRowsUnpadded) {
+TEST(GraphicsEx, StartsBlackAndShowsItsRowsUnpadded) {
     TGraphicsEx buffer(848, 714);
     ASSERT_NE(buffer.Picter, nullptr);
     EXPECT_EQ(buffer.Picter->Width, 848);
@@ -278,15 +130,6 @@ TEST(GraphicsEx, StartsBlackWithATopDownHeaderAndShowsItsRowsUnpadded) {
     const std::size_t bytes = 848u * 714u * 3u;
     EXPECT_EQ(std::vector<std::uint8_t>(buffer.Picter->Bits, buffer.Picter->Bits + bytes),
               std::vector<std::uint8_t>(bytes, 0));
-    const TBitmapInfoHeader& header = buffer.BitmapInfo;
-    EXPECT_EQ(header.Size, 40u);
-    EXPECT_EQ(header.Width, 848);
-    EXPECT_EQ(header.Height, -714);
-    EXPECT_EQ(header.Planes, 1);
-    EXPECT_EQ(header.BitCount, 24);
-    EXPECT_EQ(header.Compression, 0u);
-    EXPECT_EQ(header.SizeImage, 0u);
-    EXPECT_EQ(header.ClrUsed, 0u);
 
     RecordingContext context;
     buffer.Show(context);
@@ -306,7 +149,6 @@ TEST(ToDeviceBitmap, PadsTopDownRowsWithZeros) {
     EXPECT_EQ(bitmap.Width, 5);
     EXPECT_EQ(bitmap.Height, 2);
     EXPECT_EQ(bitmap.Stride, 16);
-    EXPECT_EQ(bitmap.Header.Height, -2);
     ASSERT_EQ(bitmap.Bits.size(), 32u);
     for (int y = 0; y < 2; ++y) {
         EXPECT_EQ(0, std::memcmp(bitmap.Bits.data() + y * 16, picture->Bits + y * 15, 15));

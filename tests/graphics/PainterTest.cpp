@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "graphics/DrawPrimitives.h"
+#include "graphics/Painter.h"
 #include "tests/support/BitmapFixture.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +37,10 @@ Points drawnPixels(const TRGBPicter& picture) {
     return points;
 }
 
-Points drawOn(int width, int height, const std::function<void()>& draw) {
+Points drawOn(int width, int height, const std::function<void(TPainter&)>& draw, TDrawOrigin origin = {}) {
     PicterPtr picture(CreatePicter(width, height, 0));
-    SelectPicter(picture.get());
-    draw();
-    SelectPicter(nullptr);
+    TPainter painter(*picture, origin);
+    draw(painter);
     return drawnPixels(*picture);
 }
 
@@ -55,59 +54,64 @@ Points box(int x1, int y1, int x2, int y2) {
     return points;
 }
 
-TEST(DrawPrimitives, SelectPicterResetsTheColourAndPutPixelWritesIt) {
-    PicterPtr picture(CreatePicter(4, 3, 0));
-    SelectPicter(picture.get());
-    SetDrawColor(1, 2, 3);
-    SelectPicter(picture.get());
-    PutPixel(1, 2);
-    EXPECT_EQ(fixture::PixelAt(*picture, 1, 2), kSelectColour);
-    SetDrawColor(1, 2, 3);
-    PutPixel(3, 0);
-    EXPECT_EQ(fixture::PixelAt(*picture, 3, 0), 0x010203u);
-    SelectPicter(nullptr);
-    PutPixel(0, 0); // nothing selected: nothing happens
+TEST(Painter, StartsInItsOwnColourAndKeepsEachPaintersColourApart) {
+    PicterPtr first(CreatePicter(4, 3, 0));
+    PicterPtr second(CreatePicter(4, 3, 0));
+    TPainter one(*first);
+    TPainter other(*second);
+    other.SetDrawColor(1, 2, 3);
+    one.FillBox(1, 2, 1, 2);
+    other.FillBox(3, 0, 3, 0);
+    EXPECT_EQ(fixture::PixelAt(*first, 1, 2), kSelectColour);
+    EXPECT_EQ(fixture::PixelAt(*second, 3, 0), 0x010203u);
+    EXPECT_EQ(drawnPixels(*first), (Points{{1, 2}}));
+    EXPECT_EQ(drawnPixels(*second), (Points{{3, 0}}));
 }
 
-TEST(DrawPrimitives, PutPixelOutsideThePictureChangesNothing) {
-    const std::pair<int, int> outside[] = {{4, 0}, {0, 3}, {-1, 0}, {0, -1}, {INT_MAX, 1}, {1, INT_MIN}};
-    for (const auto& [x, y] : outside) {
-        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
-        EXPECT_TRUE(drawOn(4, 3, [&] { PutPixel(x, y); }).empty());
-    }
-}
-
-TEST(DrawPrimitives, LinesRectanglesAndBoxesCoverTheirInclusiveRanges) {
+TEST(Painter, LinesRectanglesAndBoxesCoverTheirInclusiveRanges) {
     struct Case {
         const char* name;
-        std::function<void()> draw;
+        std::function<void(TPainter&)> draw;
         Points expected;
+        TDrawOrigin origin{};
     };
     Points outline = box(1, 1, 5, 4);
     for (const auto& inner : box(2, 2, 4, 3)) {
         outline.erase(inner);
     }
     const Case cases[] = {
-        {"hline", [] { DrawHLine(3, 10, 2); }, box(3, 2, 10, 2)},
-        {"hline reversed", [] { DrawHLine(10, 3, 2); }, box(3, 2, 10, 2)},
-        {"vline", [] { DrawVLine(4, 1, 6); }, box(4, 1, 4, 6)},
-        {"vline reversed", [] { DrawVLine(4, 6, 1); }, box(4, 1, 4, 6)},
-        {"rect", [] { DrawRect(1, 1, 5, 4); }, outline},
-        {"fillbox", [] { FillBox(2, 1, 4, 3); }, box(2, 1, 4, 3)},
-        {"fillbox reversed x", [] { FillBox(10, 0, 3, 5); }, {}},
-        {"fillbox reversed y", [] { FillBox(0, 5, 3, 0); }, {}},
-        {"fillbox clipped", [] { FillBox(-5, -5, 1, 2); }, box(0, 0, 1, 2)},
-        {"hline clipped", [] { DrawHLine(-100, 100, 7); }, box(0, 7, 11, 7)},
-        {"hline below", [] { DrawHLine(0, 5, 8); }, {}},
-        {"whole range", [] { FillBox(INT_MIN, INT_MIN, INT_MAX, INT_MAX); }, box(0, 0, 11, 7)},
+        {"hline", [](TPainter& p) { p.DrawHLine(3, 10, 2); }, box(3, 2, 10, 2)},
+        {"hline reversed", [](TPainter& p) { p.DrawHLine(10, 3, 2); }, box(3, 2, 10, 2)},
+        {"vline", [](TPainter& p) { p.DrawVLine(4, 1, 6); }, box(4, 1, 4, 6)},
+        {"vline reversed", [](TPainter& p) { p.DrawVLine(4, 6, 1); }, box(4, 1, 4, 6)},
+        {"rect", [](TPainter& p) { p.DrawRect(1, 1, 5, 4); }, outline},
+        {"fillbox", [](TPainter& p) { p.FillBox(2, 1, 4, 3); }, box(2, 1, 4, 3)},
+        {"fillbox reversed x", [](TPainter& p) { p.FillBox(10, 0, 3, 5); }, {}},
+        {"fillbox reversed y", [](TPainter& p) { p.FillBox(0, 5, 3, 0); }, {}},
+        {"fillbox clipped", [](TPainter& p) { p.FillBox(-5, -5, 1, 2); }, box(0, 0, 1, 2)},
+        {"hline clipped", [](TPainter& p) { p.DrawHLine(-100, 100, 7); }, box(0, 7, 11, 7)},
+        {"hline below", [](TPainter& p) { p.DrawHLine(0, 5, 8); }, {}},
+        {"whole range", [](TPainter& p) { p.FillBox(INT_MIN, INT_MIN, INT_MAX, INT_MAX); }, box(0, 0, 11, 7)},
+        {"pixel right of the picture", [](TPainter& p) { p.FillBox(12, 0, 12, 0); }, {}},
+        {"pixel above the picture", [](TPainter& p) { p.FillBox(0, -1, 0, -1); }, {}},
+        {"far-off pixel", [](TPainter& p) { p.FillBox(INT_MAX, 1, INT_MAX, 1); }, {}},
+        {"box through the origin", [](TPainter& p) { p.FillBox(12, 10, 14, 11); }, box(2, 0, 4, 1), {10, 10}},
+        {"origin beyond the range",
+         [](TPainter& p) { p.FillBox(INT_MIN, INT_MIN, INT_MIN + 2, INT_MIN + 1); },
+         box(0, 0, 2, 1),
+         {INT_MIN, INT_MIN}},
+        {"shift past the end of the range",
+         [](TPainter& p) { p.FillBox(INT_MAX - 1, 0, INT_MAX, 0); },
+         {},
+         {INT_MIN, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(drawOn(12, 8, c.draw), c.expected);
+        EXPECT_EQ(drawOn(12, 8, c.draw, c.origin), c.expected);
     }
 }
 
-TEST(DrawPrimitives, SortPairOrdersTwoValues) {
+TEST(Painter, SortPairOrdersTwoValues) {
     const std::pair<int, int> cases[] = {{1, 2}, {2, 1}, {3, 3}, {INT_MAX, INT_MIN}};
     for (auto [a, b] : cases) {
         const int low = std::min(a, b);
@@ -120,9 +124,7 @@ TEST(DrawPrimitives, SortPairOrdersTwoValues) {
 
 std::vector<std::uint32_t> frame(int width, int height, int x1, int y1, int x2, int y2) {
     PicterPtr picture(CreatePicter(width, height, 0));
-    SelectPicter(picture.get());
-    DrawBevelFrame(x1, y1, x2, y2);
-    SelectPicter(nullptr);
+    TPainter(*picture).DrawBevelFrame(x1, y1, x2, y2);
     return fixture::PixelsOf(*picture);
 }
 
