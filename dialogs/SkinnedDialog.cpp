@@ -8,6 +8,7 @@
 #include "graphics/ListOfImages.h"
 #include "layers/Layer.h"
 #include "layers/ListOfLayers.h"
+#include "pointer/PointerTracker.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -59,10 +60,6 @@ QRegion roundedRegion(int width, int height) {
     return region;
 }
 
-bool isButton(const TLayer* layer) {
-    return layer != nullptr && (layer->Flags & lfButton) != 0;
-}
-
 } // namespace
 
 TSkinnedDialog::TSkinnedDialog(QWidget* owner, QSize designedClientSize)
@@ -100,8 +97,7 @@ void TSkinnedDialog::PrepareControl(QWidget* control, bool bold) {
 
 void TSkinnedDialog::FormCreate() {
     LayoutControls();
-    PressedLayer = nullptr;
-    HoverLayer = nullptr;
+    pointer_ = {};
     RenderPending = false;
 
     const int w = width() & kSizeRoundingMask;
@@ -121,6 +117,9 @@ void TSkinnedDialog::FormCreate() {
                                            kCloseHoverImage, "", kCloseButtonKind);
 
     RenderLayers(*DialogGraphics->Picter, *DialogLayers);
+    TPointerRules& rules = *this;
+    TPointerHost& host = *this;
+    tracker_ = std::make_unique<TPointerTracker>(pointer_, rules, host, *DialogImages);
 }
 
 void TSkinnedDialog::showEvent(QShowEvent* event) {
@@ -155,127 +154,67 @@ void TSkinnedDialog::paintEvent(QPaintEvent* /*event*/) {
     painter.drawRoundedRect(QRect(0, 0, width() - 1, height() - 1), kCornerRadius, kCornerRadius);
 }
 
-void TSkinnedDialog::Invalidate() {
+void TSkinnedDialog::Invalidate(const std::optional<TRect>& /*area*/) {
+    RenderPending = true;
     update();
 }
 
-void TSkinnedDialog::SetButtonStateOf(TLayer* layer, std::int32_t state) {
-    SetButtonState(layer, state, *DialogImages);
+void TSkinnedDialog::ShowPointer(TPointerShape shape) {
+    SetScreenCursor(shape == TPointerShape::PointingHand ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
-void TSkinnedDialog::EnterHover(TLayer* layer) {
-    if (layer == nullptr) {
-        return;
-    }
-    if (isButton(layer)) {
-        SetButtonStateOf(layer, lsHover);
-        if (layer->Kind != kDragAreaKind) {
-            SetScreenCursor(Qt::PointingHandCursor);
-        }
-    }
+void TSkinnedDialog::StartHoverTimer() {
     mainTimer->start();
 }
 
-void TSkinnedDialog::LeaveHover(TLayer* layer) {
-    if (layer == nullptr) {
-        return;
-    }
-    if (isButton(layer)) {
-        SetButtonStateOf(layer, lsNormal);
-    }
-    SetScreenCursor(Qt::ArrowCursor);
+void TSkinnedDialog::StopHoverTimer() {
     mainTimer->stop();
 }
 
-void TSkinnedDialog::ActivateLayer(TLayer* layer) {
-    if (layer->Kind == kCloseButtonKind) {
+TPoint TSkinnedDialog::PointerPosition() const {
+    const QPoint pointer = eventScreenPosition_ ? *eventScreenPosition_ : QCursor::pos();
+    return {pointer.x(), pointer.y()};
+}
+
+TPoint TSkinnedDialog::WindowPosition() const {
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    return {origin.x(), origin.y()};
+}
+
+void TSkinnedDialog::MoveWindowBy(std::int32_t dx, std::int32_t dy) {
+    move(pos() + QPoint(dx, dy));
+}
+
+void TSkinnedDialog::ActivateLayer(TLayer& layer) {
+    if (layer.Kind == kCloseButtonKind) {
         close();
     }
+}
+
+TLayer* TSkinnedDialog::FindLayerAt(std::int32_t x, std::int32_t y) {
+    return DialogLayers->HitTest(x, y, false);
 }
 
 void TSkinnedDialog::FormMouseDown(Qt::MouseButton /*button*/, Qt::MouseButtons buttons, QPoint position) {
     if ((buttons & Qt::LeftButton) == 0) {
         return;
     }
-    DragAnchor = mapToGlobal(position);
-    mainTimer->stop();
-    PressedLayer = DialogLayers->HitTest(position.x(), position.y(), false);
-    if (isButton(PressedLayer)) {
-        SetButtonStateOf(PressedLayer, lsPressed);
-        // The drag area has no picture, so pressing it changes nothing on screen.
-        RenderPending = PressedLayer->ImageIndex != -1;
-        if (RenderPending) {
-            Invalidate();
-        }
-    }
+    tracker_->Press({position.x(), position.y()});
 }
 
 void TSkinnedDialog::FormMouseMove(Qt::MouseButtons buttons, QPoint position, QPoint screenPosition) {
-    if (isButton(PressedLayer)) {
-        if (PressedLayer->Kind == kDragAreaKind) {
-            ++MoveGuard;
-            const QPoint pointer = screenPosition;
-            // Moving the window can deliver a move event inside move(); that nested event
-            // only takes the new anchor.
-            constexpr std::int32_t kNested = 2;
-            if (MoveGuard != kNested) {
-                MoveGuard = 1;
-                move(pos() + pointer - DragAnchor);
-                MoveGuard = 0;
-            }
-            DragAnchor = pointer;
-            return;
-        }
-        const TLayer* hit = DialogLayers->HitTest(position.x(), position.y(), false);
-        const std::int32_t wanted = hit == PressedLayer ? lsPressed : lsNormal;
-        if (wanted != PressedLayer->State) {
-            SetButtonStateOf(PressedLayer, wanted);
-            RenderPending = true;
-            Invalidate();
-            SetScreenCursor(wanted == lsPressed ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        }
-    }
-    if ((buttons & Qt::LeftButton) != 0) {
-        return;
-    }
-    TLayer* hit = DialogLayers->HitTest(position.x(), position.y(), false);
-    if (hit == HoverLayer) {
-        return;
-    }
-    LeaveHover(HoverLayer);
-    EnterHover(hit);
-    RenderPending = true;
-    Invalidate();
-    HoverLayer = hit;
+    // The window drag follows the position the event carries.
+    eventScreenPosition_ = screenPosition;
+    tracker_->Move({position.x(), position.y()}, (buttons & Qt::LeftButton) != 0);
+    eventScreenPosition_.reset();
 }
 
 void TSkinnedDialog::FormMouseUp(Qt::MouseButtons buttons, QPoint position) {
-    if (PressedLayer == nullptr || (buttons & Qt::LeftButton) != 0 || !isButton(PressedLayer)) {
-        return;
-    }
-    TLayer* released = PressedLayer;
-    if (DialogLayers->HitTest(position.x(), position.y(), false) == released) {
-        PressedLayer = nullptr;
-        ActivateLayer(released);
-        EnterHover(released);
-        HoverLayer = released;
-    }
-    PressedLayer = nullptr;
+    tracker_->Release({position.x(), position.y()}, (buttons & Qt::LeftButton) != 0);
 }
 
 void TSkinnedDialog::mainTimerTimer() {
-    const QPoint relative = mapFromGlobal(QCursor::pos());
-    TLayer* hit = DialogLayers->HitTest(relative.x(), relative.y(), false);
-    if (hit == HoverLayer) {
-        return;
-    }
-    LeaveHover(HoverLayer);
-    if (isButton(HoverLayer)) {
-        RenderPending = true;
-        Invalidate();
-    }
-    mainTimer->stop();
-    HoverLayer = nullptr;
+    tracker_->Tick();
 }
 
 bool TSkinnedDialog::FormKeyDown(int key) {

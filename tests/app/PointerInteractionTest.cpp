@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GameFixture.h"
 
-#include "app/DirtyRects.h"
+#include "pointer/DirtyRects.h"
 #include "app/HintTexts.h"
 
 #include <QGuiApplication>

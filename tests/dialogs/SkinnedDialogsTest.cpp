@@ -258,7 +258,7 @@ TEST_F(SkinnedDialogsTest, CloseButton_HoverShowsRedAndHandUntilTheTimerSeesTheP
     EXPECT_EQ(ShownAt(dialog, on), kYellow);
     EXPECT_EQ(ScreenCursor(), Qt::ArrowCursor);
     EXPECT_FALSE(dialog.mainTimer->isActive());
-    EXPECT_EQ(dialog.HoverLayer, nullptr);
+    EXPECT_EQ(dialog.PointerState().HoverLayer, nullptr);
 }
 
 TEST_F(SkinnedDialogsTest, Surface_LeftDragMovesTheDialogRightPressDoesNothing) {
@@ -274,7 +274,7 @@ TEST_F(SkinnedDialogsTest, Surface_LeftDragMovesTheDialogRightPressDoesNothing) 
     EXPECT_EQ(dialog.pos(), start);
     QTest::mousePress(&dialog, Qt::RightButton, {}, CloseCentre(dialog));
     EXPECT_EQ(dialog.CloseButton()->State, lsNormal);
-    EXPECT_EQ(dialog.PressedLayer, nullptr);
+    EXPECT_EQ(dialog.PointerState().PressedLayer, nullptr);
     QTest::mouseRelease(&dialog, Qt::RightButton, {}, CloseCentre(dialog));
     EXPECT_TRUE(dialog.isVisible());
 
@@ -283,7 +283,7 @@ TEST_F(SkinnedDialogsTest, Surface_LeftDragMovesTheDialogRightPressDoesNothing) 
     EXPECT_EQ(dialog.pos(), start + QPoint(30, 20));
     QTest::mouseRelease(&dialog, Qt::LeftButton, {}, free);
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.PressedLayer, nullptr);
+    EXPECT_EQ(dialog.PointerState().PressedLayer, nullptr);
     EXPECT_EQ(dialog.pos(), start + QPoint(30, 20));
 }
 

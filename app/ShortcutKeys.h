@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QKeyEvent>
+
+#include <cstdint>
+
+// The virtual key code of a key press for the shortcut table: a Latin letter or F1 by what
+// the key shows; 0 for any other key.
+std::int32_t ShortcutKeyOf(const QKeyEvent& event);
+
+// The modifiers of a key press as the shortcut table reads them.
+std::uint32_t ShortcutModifiersOf(Qt::KeyboardModifiers modifiers);
