@@ -129,6 +129,9 @@ void FormKeyDown(TGame& game, TCommandHost& host, std::int32_t virtualKey, std::
         if (shortcut.Key != virtualKey || (shortcut.CtrlAlone && !ctrlAlone)) {
             continue;
         }
+        // A part still held is put down first, drop rule and history included, so the
+        // command (and a dialog it opens) finds the scene settled.
+        host.SettlePointer();
         if (shortcut.Allowed(*game.Scene.ActiveScene)) {
             RunCommand(game, host, shortcut.Command, nullptr);
         }

@@ -9,6 +9,7 @@
 #include "dialogs/frmSettings.h"
 #include "platform/qt/CursorFile.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -99,9 +100,6 @@ TMainForm::TMainForm(TGame& game)
 
 TMainForm::~TMainForm() {
     mainTimer_.stop();
-    if (overrideCursorSet_) {
-        QGuiApplication::restoreOverrideCursor();
-    }
 }
 
 void TMainForm::FormCreate() {
@@ -123,10 +121,6 @@ void TMainForm::FormShow() {
     // Without its resource the grab hand falls back to the system's open hand.
     const auto grab = LoadCursorResource(kGrabHandResource);
     grabHand_ = grab ? *grab : QCursor(Qt::OpenHandCursor);
-    if (!overrideCursorSet_) {
-        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-        overrideCursorSet_ = true;
-    }
 
     // Centred in the area a maximised window gets; only a negative top is corrected.
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -168,19 +162,16 @@ void TMainForm::RepaintNow() {
 }
 
 void TMainForm::ShowPointer(TPointerShape shape) {
-    if (!overrideCursorSet_) {
-        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-        overrideCursorSet_ = true;
-    }
+    // The shape is the window's own, so the toolkit's dialogs and the help viewer keep theirs.
     switch (shape) {
     case TPointerShape::Arrow:
-        QGuiApplication::changeOverrideCursor(QCursor(Qt::ArrowCursor));
+        setCursor(Qt::ArrowCursor);
         break;
     case TPointerShape::PointingHand:
-        QGuiApplication::changeOverrideCursor(QCursor(Qt::PointingHandCursor));
+        setCursor(Qt::PointingHandCursor);
         break;
     case TPointerShape::GrabHand:
-        QGuiApplication::changeOverrideCursor(grabHand_);
+        setCursor(grabHand_);
         break;
     }
 }
@@ -218,6 +209,12 @@ void TMainForm::FormMouseUp(Qt::MouseButton, Qt::MouseButtons held, int x, int y
 }
 
 void TMainForm::mainTimerTimer() {
+    // While a dialog is open over the game (a file dialog, the Options), the pointer rests
+    // on the game only on screen: nothing under it is named.
+    if (QApplication::activeModalWidget() != nullptr) {
+        hints_.ReleaseHintBalloon();
+        return;
+    }
     pointer_.Tracker().Tick();
 }
 

@@ -91,7 +91,6 @@ private:
     // The painted area in the backing store's pixel format, kept between paints.
     QImage paintScratch_;
     bool shown_ = false;
-    bool overrideCursorSet_ = false;
     int compositions_ = 0;
 };
 

@@ -2,7 +2,6 @@
 #include "dialogs/SkinnedDialog.h"
 
 #include "dialogs/DialogFont.h"
-#include "dialogs/ScreenCursor.h"
 #include "graphics/Compositor.h"
 #include "graphics/GraphicsEx.h"
 #include "graphics/ListOfImages.h"
@@ -79,8 +78,6 @@ TSkinnedDialog::TSkinnedDialog(QWidget* owner, QSize designedClientSize)
 }
 
 TSkinnedDialog::~TSkinnedDialog() {
-    // A dialog closed from its close button or a control leaves no hand cursor behind.
-    SetScreenCursor(Qt::ArrowCursor);
     DialogGraphics.reset();
     DialogImages.reset();
     DialogLayers.reset();
@@ -160,7 +157,7 @@ void TSkinnedDialog::Invalidate(const std::optional<TRect>& /*area*/) {
 }
 
 void TSkinnedDialog::ShowPointer(TPointerShape shape) {
-    SetScreenCursor(shape == TPointerShape::PointingHand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setCursor(shape == TPointerShape::PointingHand ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void TSkinnedDialog::StartHoverTimer() {
@@ -252,16 +249,6 @@ bool TSkinnedDialog::eventFilter(QObject* watched, QEvent* event) {
     // The dialog sees keys before its controls, so Esc works wherever the focus is.
     if (event->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent*>(event)->key())) {
         return true;
-    }
-    // A control's own cursor does not show while the application overrides the cursor, as
-    // the main window always does, so the controls set the one application-wide cursor.
-    const auto* control = qobject_cast<QWidget*>(watched);
-    if (control != nullptr && control->testAttribute(Qt::WA_SetCursor)) {
-        if (event->type() == QEvent::Enter) {
-            SetScreenCursor(control->cursor().shape());
-        } else if (event->type() == QEvent::Leave) {
-            SetScreenCursor(Qt::ArrowCursor);
-        }
     }
     return QDialog::eventFilter(watched, event);
 }

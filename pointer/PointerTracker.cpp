@@ -20,6 +20,9 @@ void TPointerTracker::ShowButtonState(TLayer& button, std::int32_t buttonState) 
 }
 
 void TPointerTracker::Press(TPoint at) {
+    if (state_.PressedLayer != nullptr) {
+        return;
+    }
     rules_.HideFeedback();
     state_.LastPointerPos = at;
     const TPoint window = host_.WindowPosition();
@@ -110,25 +113,28 @@ void TPointerTracker::Release(TPoint at, bool leftHeld) {
 
 void TPointerTracker::Settle() {
     TLayer* pressed = state_.PressedLayer;
+    if (pressed == nullptr) {
+        return;
+    }
+    state_.PressedLayer = nullptr;
     if (isButton(pressed)) {
         // As a release away from the button: it runs nothing and shows its normal look.
-        state_.PressedLayer = nullptr;
         if (pressed->State != lsNormal) {
             ShowButtonState(*pressed, lsNormal);
             host_.Invalidate(UnionDirtyRect(state_, pressed, pressed));
         }
-    } else if (pressed != nullptr) {
-        state_.PressedLayer = nullptr;
+    } else {
         rules_.PutDown(*pressed);
     }
-    // The next move enters whatever is under the pointer then.
+    // Hover tracking was suspended by the press; the next move enters whatever is under the
+    // pointer then.
     TLayer* hovered = state_.HoverLayer;
     if (hovered != nullptr) {
+        state_.HoverLayer = nullptr;
         LeaveHover(hovered);
         if (isButton(hovered)) {
             host_.Invalidate(UnionDirtyRect(state_, hovered, hovered));
         }
-        state_.HoverLayer = nullptr;
     }
 }
 
@@ -138,6 +144,8 @@ void TPointerTracker::LayerFreed(const TLayer* layer) {
     }
     if (state_.HoverLayer == layer) {
         state_.HoverLayer = nullptr;
+        // The record is still readable while it is being freed.
+        LeaveHover(const_cast<TLayer*>(layer));
     }
 }
 

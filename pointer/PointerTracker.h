@@ -27,17 +27,19 @@ public:
     TPointerTracker(TPointerState& state, TPointerRules& rules, TPointerHost& host, TListOfImages& images)
         : state_(state), rules_(rules), host_(host), images_(images) {}
 
-    // A left-button press.
+    // A left-button press. Ignored while another press is still held, so a second mouse
+    // button pressed during a drag changes nothing.
     void Press(TPoint at);
     void Move(TPoint at, bool leftHeld);
     void Release(TPoint at, bool leftHeld);
     // The hover timer's tick.
     void Tick();
     // Ends a press as a release at the present place would, without clicking a button, and
-    // leaves the hovered layer: run before anything that is not the pointer's own (a
-    // keyboard command) changes the window.
+    // then leaves the hovered layer; does nothing while nothing is pressed. Run before
+    // anything that is not the pointer's own (a keyboard command) changes the window.
     void Settle();
-    // The layer is about to be freed: neither reference is kept.
+    // The layer is about to be freed: a hovered one is left as if the pointer left it, and
+    // neither reference is kept.
     void LayerFreed(const TLayer* layer);
 
     TLayer* FindLayerAt(TPoint at) const { return rules_.FindLayerAt(at.X, at.Y); }

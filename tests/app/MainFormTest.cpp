@@ -109,10 +109,9 @@ TEST_F(MainForm, RegistersTheGrabHandFromItsResource) {
     const TLayer* item = scene().PaletteLayers->Front;
     ASSERT_NE(item, nullptr);
     hoverTo(*pointOn(*item));
-    const QCursor* cursor = QGuiApplication::overrideCursor();
-    ASSERT_NE(cursor, nullptr);
-    EXPECT_EQ(cursor->shape(), Qt::BitmapCursor);
-    EXPECT_FALSE(cursor->pixmap().isNull());
+    const QCursor cursor = form->cursor();
+    EXPECT_EQ(cursor.shape(), Qt::BitmapCursor);
+    EXPECT_FALSE(cursor.pixmap().isNull());
 }
 
 } // namespace
