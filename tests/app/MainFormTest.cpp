@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GameFixture.h"
 
-#include "pointer/DirtyRects.h"
 #include "app/WindowComposer.h"
 #include "graphics/Compositor.h"
+#include "pointer/DirtyRects.h"
 
 #include <QGuiApplication>
 #include <QScreen>
