@@ -1,41 +1,104 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Commands.h"
 
-#include "app/FileCommands.h"
 #include "app/FruitStage.h"
-#include "app/GameApplication.h"
-#include "app/MainForm.h"
 #include "app/SceneAssembly.h"
 #include "app/UndoRedoButtons.h"
-#include "dialogs/HtmlHlp.h"
-#include "dialogs/frmAbout.h"
-#include "dialogs/frmSettings.h"
 #include "layers/Compositor.h"
+#include "platform/MessageBox.h"
 
 #include <exception>
 
 namespace {
 
-void refresh(TMainForm& form) {
-    UpdateUndoRedoButtons(form.Game());
-    form.MarkDirty(std::nullopt);
+void refresh(TGame& game, TCommandHost& host) {
+    UpdateUndoRedoButtons(game);
+    host.Invalidate(std::nullopt);
 }
 
 bool isFruit(std::int32_t command) {
     return command >= 1 && command <= kFruitCount;
 }
 
+void DispatchCommand(TGame& game, TCommandHost& host, std::int32_t command, TLayer* layer) {
+    TListOfLayers& active = *game.Scene.ActiveScene;
+    if (isFruit(command)) {
+        if (layer != nullptr) {
+            SwitchFruit(game, host, *layer);
+        }
+        return;
+    }
+    switch (command) {
+    case cmClose:
+        host.CloseWindow();
+        break;
+    case cmNew:
+        active.Clear();
+        active.ClearHistory();
+        refresh(game, host);
+        break;
+    case cmSave:
+        host.SaveToFile();
+        break;
+    case cmPrint:
+        host.PrintPicture();
+        break;
+    case cmUndo:
+    case cmRedo:
+        active.StepHistory(command == cmUndo ? THistoryDirection::Undo : THistoryDirection::Redo);
+        refresh(game, host);
+        break;
+    case cmOpen:
+        host.OpenFromFile();
+        break;
+    case cmOptions:
+        host.ShowOptions();
+        break;
+    case cmHelp:
+        host.ShowHelp();
+        break;
+    case cmAbout:
+        host.ShowAbout();
+        break;
+    default:
+        break;
+    }
+}
+
+bool always(const TListOfLayers& /*active*/) {
+    return true;
+}
+bool canUndo(const TListOfLayers& active) {
+    return active.CanUndo();
+}
+bool canRedo(const TListOfLayers& active) {
+    return active.CanRedo();
+}
+
+struct TShortcut {
+    std::int32_t Key;
+    // Ctrl held without Shift and Alt; otherwise any modifiers.
+    bool CtrlAlone;
+    TCommandId Command;
+    bool (*Allowed)(const TListOfLayers& active);
+};
+
+constexpr TShortcut kShortcuts[] = {
+    {vkF1, false, cmHelp, always}, {'N', true, cmNew, always},  {'O', true, cmOpen, always},
+    {'P', true, cmPrint, always},  {'S', true, cmSave, always}, {'Y', true, cmRedo, canRedo},
+    {'Z', true, cmUndo, canUndo},
+};
+
 } // namespace
 
-void SwitchFruit(TMainForm& form, TLayer& button) {
-    TGame& game = form.Game();
+void SwitchFruit(TGame& game, TCommandHost& host, TLayer& button) {
     TPictureState& pictures = game.Pictures;
     TListOfImages& store = pictures.ImageStore;
 
     // The hover look is flashed even for the fruit on stage, so the click is seen.
     SetButtonState(&button, lsHover, store);
-    form.MarkDirty(std::nullopt);
-    form.RepaintNow();
+    host.Invalidate(std::nullopt);
+    host.RepaintNow();
     SetButtonState(&button, lsNormal, store);
     if (button.Kind == pictures.CurrentFruit) {
         return;
@@ -44,103 +107,31 @@ void SwitchFruit(TMainForm& form, TLayer& button) {
     PlaceFruitOnStage(game, button.Kind);
     UpdateUndoRedoButtons(game);
     ComposeBackground(game);
-    form.MarkDirty(std::nullopt);
+    host.Invalidate(std::nullopt);
 }
 
-namespace {
-
-void DispatchCommand(TMainForm& form, std::int32_t command, TLayer* layer) {
-    TGame& game = form.Game();
-    TListOfLayers& active = *game.Scene.ActiveScene;
-    if (isFruit(command)) {
-        if (layer != nullptr) {
-            SwitchFruit(form, *layer);
-        }
-        return;
-    }
-    switch (command) {
-    case cmClose:
-        form.close();
-        break;
-    case cmNew:
-        active.Clear();
-        active.ClearHistory();
-        refresh(form);
-        break;
-    case cmSave:
-        SaveCommand(game, form);
-        break;
-    case cmPrint:
-        PrintCommand(game, form);
-        break;
-    case cmUndo:
-    case cmRedo:
-        active.StepHistory(command == cmUndo ? THistoryDirection::Undo : THistoryDirection::Redo);
-        refresh(form);
-        break;
-    case cmOpen:
-        OpenCommand(game, form);
-        break;
-    case cmOptions:
-        ShowOptionsDialog(game.Settings, &form);
-        break;
-    case cmHelp:
-        HtmlHelp(&form, kHelpTopic, HH_DISPLAY_TOPIC, 0);
-        break;
-    case cmAbout:
-        ShowAboutDialog(&form);
-        break;
-    default:
-        break;
-    }
-}
-
-} // namespace
-
-void RunCommand(TMainForm& form, std::int32_t command, TLayer* layer) {
+void RunCommand(TGame& game, TCommandHost& host, std::int32_t command, TLayer* layer) {
     // An error ends the command in the general error report here: let through the toolkit's
     // event delivery instead, it would skip the toolkit's own clean-up and leak.
     try {
-        DispatchCommand(form, command, layer);
+        DispatchCommand(game, host, command, layer);
     } catch (const std::exception& error) {
-        ReportUnhandledError(error.what());
+        platform::showError(error.what());
     }
 }
 
-void HandleShortcut(TMainForm& form, int key, Qt::KeyboardModifiers modifiers) {
-    if (key == Qt::Key_F1) {
-        RunCommand(form, cmHelp, nullptr);
-    }
-    if (!modifiers.testFlag(Qt::ControlModifier) || modifiers.testFlag(Qt::ShiftModifier) ||
-        modifiers.testFlag(Qt::AltModifier)) {
-        return;
-    }
-    const TListOfLayers& active = *form.Game().Scene.ActiveScene;
-    switch (key) {
-    case Qt::Key_N:
-        RunCommand(form, cmNew, nullptr);
-        break;
-    case Qt::Key_O:
-        RunCommand(form, cmOpen, nullptr);
-        break;
-    case Qt::Key_P:
-        RunCommand(form, cmPrint, nullptr);
-        break;
-    case Qt::Key_S:
-        RunCommand(form, cmSave, nullptr);
-        break;
-    case Qt::Key_Y:
-        if (active.CanRedo()) {
-            RunCommand(form, cmRedo, nullptr);
+void FormKeyDown(TGame& game, TCommandHost& host, std::int32_t virtualKey, std::uint32_t modifiers) {
+    const bool ctrlAlone = (modifiers & kmCtrl) != 0 && (modifiers & (kmShift | kmAlt)) == 0;
+    for (const TShortcut& shortcut : kShortcuts) {
+        if (shortcut.Key != virtualKey || (shortcut.CtrlAlone && !ctrlAlone)) {
+            continue;
         }
-        break;
-    case Qt::Key_Z:
-        if (active.CanUndo()) {
-            RunCommand(form, cmUndo, nullptr);
+        // A part still held is put down first, drop rule and history included, so the
+        // command (and a dialog it opens) finds the scene settled.
+        host.SettlePointer();
+        if (shortcut.Allowed(*game.Scene.ActiveScene)) {
+            RunCommand(game, host, shortcut.Command, nullptr);
         }
-        break;
-    default:
-        break;
     }
 }
 

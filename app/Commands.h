@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/CommandHost.h"
 #include "app/GameState.h"
 
-#include <Qt>
-
+#include <cstdint>
 #include <string>
-
-class TMainForm;
 
 // The commands a button or a shortcut can run; a fruit's number is its own command.
 enum TCommandId : std::int32_t {
@@ -25,15 +23,21 @@ enum TCommandId : std::int32_t {
 
 // Runs a command and returns when it is finished, modal dialogs included. The fruit
 // commands 1 to 10 need their button layer; the others ignore it. Unknown numbers do nothing.
-void RunCommand(TMainForm& form, std::int32_t command, TLayer* layer);
+void RunCommand(TGame& game, TCommandHost& host, std::int32_t command, TLayer* layer);
 
 // Puts the fruit of the button's Kind on stage with its own parts and history, after
 // flashing the button's hover look.
-void SwitchFruit(TMainForm& form, TLayer& button);
+void SwitchFruit(TGame& game, TCommandHost& host, TLayer& button);
+
+// Keys by their physical key, as virtual key codes: the letters are their upper-case
+// character codes.
+inline constexpr std::int32_t vkF1 = 112;
+enum TKeyModifier : std::uint32_t { kmShift = 1, kmCtrl = 2, kmAlt = 4 };
 
 // The keyboard shortcuts: F1 with any modifiers; N, O, P, S, Y, Z with Ctrl alone, Y and Z
-// only when there is a step to take.
-void HandleShortcut(TMainForm& form, int key, Qt::KeyboardModifiers modifiers);
+// only when there is a step to take. A key that names a command first settles the pointer,
+// so the command finds no part hanging from it.
+void FormKeyDown(TGame& game, TCommandHost& host, std::int32_t virtualKey, std::uint32_t modifiers);
 
 // The file name up to and including its last "\" or ":"; empty when it holds neither.
 std::string FolderOfFile(const std::string& fileName);

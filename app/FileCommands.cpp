@@ -2,7 +2,6 @@
 #include "app/FileCommands.h"
 
 #include "app/Commands.h"
-#include "app/MainForm.h"
 #include "app/PictureExport.h"
 #include "app/PrintPicture.h"
 #include "app/UndoRedoButtons.h"
@@ -13,40 +12,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QImage>
 #include <QStringList>
 
 #include <optional>
 
 namespace {
-
-// An object the window keeps for its lifetime, found again by its name. The class is
-// checked with dynamic_cast: a class without its own meta-object would let findChild
-// hand back any child at all.
-template <typename T, typename Make> T& KeptChild(TMainForm& form, const QString& name, Make make) {
-    for (QObject* child : form.children()) {
-        if (child->objectName() == name) {
-            if (auto* kept = dynamic_cast<T*>(child)) {
-                return *kept;
-            }
-        }
-    }
-    T* made = make();
-    made->setObjectName(name);
-    return *made;
-}
-
-// The last picture sent to the printer, kept by the window until the next print.
-class TPrintedPicture : public QObject {
-public:
-    using QObject::QObject;
-    QImage Image1;
-};
-
-QImage& PrintedPictureOf(TMainForm& form) {
-    return KeptChild<TPrintedPicture>(form, QStringLiteral("Image1"), [&form] { return new TPrintedPicture(&form); })
-        .Image1;
-}
 
 struct TFilterEntry {
     QString Description;
@@ -74,7 +44,9 @@ QStringList QtNameFilters(const QList<TFilterEntry>& entries) {
 }
 
 // "*.bmp" gives "bmp".
-QString SuffixOf(const TFilterEntry& entry) { return QFileInfo(entry.Pattern).suffix(); }
+QString SuffixOf(const TFilterEntry& entry) {
+    return QFileInfo(entry.Pattern).suffix();
+}
 
 // The 1-based number of a filter of the dialog. With the details hidden, Qt may report the
 // filter as the player saw it, without its pattern.
@@ -91,10 +63,10 @@ std::int32_t FilterNumber(const QString& filter, const QFileDialog& dialog, cons
 // The window's Save or Open dialog, made the first time it is needed and kept for the
 // window's lifetime: the dialog then remembers its filter and name between uses as a
 // player expects, and the toolkit's dialog is built once instead of on every use.
-QFileDialog& FileDialogOf(TMainForm& form, const TGame& game, const QString& name, const QList<TFilterEntry>& entries,
+QFileDialog& FileDialogOf(QFileDialog*& kept, QWidget* owner, const TGame& game, const QList<TFilterEntry>& entries,
                           QFileDialog::AcceptMode acceptMode, QFileDialog::FileMode fileMode) {
-    QFileDialog& dialog = KeptChild<QFileDialog>(form, name, [&] {
-        auto* made = new QFileDialog(&form);
+    if (kept == nullptr) {
+        auto* made = new QFileDialog(owner);
         made->setAcceptMode(acceptMode);
         made->setFileMode(fileMode);
         // Qt's own dialog everywhere: it looks the same on every desktop and tests can drive it.
@@ -113,8 +85,9 @@ QFileDialog& FileDialogOf(TMainForm& form, const TGame& game, const QString& nam
                 made->setDefaultSuffix(SuffixOf(entries[number - 1]));
             }
         });
-        return made;
-    });
+        kept = made;
+    }
+    QFileDialog& dialog = *kept;
     // Both dialogs start in the folder last used by either of them.
     dialog.setDirectory(QString::fromStdString(game.Settings.LastDirectory));
     return dialog;
@@ -148,9 +121,9 @@ std::int32_t PaletteImageCount(const TGame& game) {
     return pictures.FirstPaletteImage < 0 ? 0 : pictures.ImageStore.Count() - pictures.FirstPaletteImage;
 }
 
-void RefreshAfterLoad(TGame& game, TMainForm& form) {
+void RefreshAfterLoad(TGame& game, TCommandHost& host) {
     UpdateUndoRedoButtons(game);
-    form.MarkDirty(std::nullopt);
+    host.Invalidate(std::nullopt);
 }
 
 } // namespace
@@ -173,10 +146,10 @@ bool LoadSceneFile(TGame& game, const std::string& fileName) {
                       PaletteImageCount(game));
 }
 
-void SaveCommand(TGame& game, TMainForm& form) {
+void SaveCommand(TGame& game, TFileDialogs& dialogs) {
     const QList<TFilterEntry> entries = ParseFilter(kSaveDialogFilter);
-    QFileDialog& SaveImageDlg = FileDialogOf(form, game, QStringLiteral("SaveImageDlg"), entries,
-                                             QFileDialog::AcceptSave, QFileDialog::AnyFile);
+    QFileDialog& SaveImageDlg =
+        FileDialogOf(dialogs.SaveImageDlg, dialogs.Owner, game, entries, QFileDialog::AcceptSave, QFileDialog::AnyFile);
     const std::optional<std::string> fileName = ChosenFile(SaveImageDlg);
     if (!fileName) {
         return;
@@ -186,9 +159,9 @@ void SaveCommand(TGame& game, TMainForm& form) {
     RememberFolder(game, *fileName);
 }
 
-void OpenCommand(TGame& game, TMainForm& form) {
+void OpenCommand(TGame& game, TFileDialogs& dialogs, TCommandHost& host) {
     const QList<TFilterEntry> entries = ParseFilter(kOpenDialogFilter);
-    QFileDialog& OpenImageDlg = FileDialogOf(form, game, QStringLiteral("OpenImageDlg"), entries,
+    QFileDialog& OpenImageDlg = FileDialogOf(dialogs.OpenImageDlg, dialogs.Owner, game, entries,
                                              QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
     const std::optional<std::string> fileName = ChosenFile(OpenImageDlg);
     if (!fileName) {
@@ -196,18 +169,20 @@ void OpenCommand(TGame& game, TMainForm& form) {
     }
     // Damaged compressed data throws here and the general error report ends the command.
     LoadSceneFile(game, *fileName);
-    RefreshAfterLoad(game, form);
+    RefreshAfterLoad(game, host);
     // The help file is found by its plain name in the start folder.
     QDir::setCurrent(QString::fromStdString(game.Window.StartDirectory));
     RememberFolder(game, *fileName);
 }
 
-void OpenSceneFileAtStart(TGame& game, TMainForm& form, const std::string& fileName) {
+void OpenSceneFileAtStart(TGame& game, TCommandHost& host, const std::string& fileName) {
     // Made absolute, so the folder remembered for the dialogs is a real one.
     const std::string absolute = QFileInfo(QString::fromStdString(fileName)).absoluteFilePath().toStdString();
     LoadSceneFile(game, absolute);
-    RefreshAfterLoad(game, form);
+    RefreshAfterLoad(game, host);
     RememberFolder(game, absolute);
 }
 
-void PrintCommand(TGame& game, TMainForm& form) { PrintPicture(game, &form, PrintedPictureOf(form)); }
+void PrintCommand(TGame& game, TFileDialogs& dialogs) {
+    PrintPicture(game, dialogs.Owner, dialogs.Image1);
+}

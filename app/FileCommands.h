@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/CommandHost.h"
 #include "app/GameState.h"
+
+#include <QImage>
 
 #include <cstdint>
 #include <string>
 
-class TMainForm;
+class QFileDialog;
+class QWidget;
 
 // The filters of the two file dialogs, as "description|pattern|description|pattern...".
 // The 1-based position of the chosen entry is the save dialog's file type.
@@ -17,10 +21,22 @@ inline constexpr const char* kSaveDialogFileName = "fruits";
 
 enum TSaveFileType : std::int32_t { ftSceneFile = 1, ftWholePicture = 2, ftFruitOnly = 3 };
 
+// What the window keeps for its file commands for its lifetime: the Save and Open dialogs,
+// made on first use so that they remember their filter and name between uses as a player
+// expects, and the last picture sent to the printer.
+struct TFileDialogs {
+    explicit TFileDialogs(QWidget* owner) : Owner(owner) {}
+    QWidget* Owner;
+    // Children of Owner, destroyed with it.
+    QFileDialog* SaveImageDlg = nullptr;
+    QFileDialog* OpenImageDlg = nullptr;
+    QImage Image1;
+};
+
 // The commands that write and read files and print, run from the toolbar and the shortcuts.
-void SaveCommand(TGame& game, TMainForm& form);
-void OpenCommand(TGame& game, TMainForm& form);
-void PrintCommand(TGame& game, TMainForm& form);
+void SaveCommand(TGame& game, TFileDialogs& dialogs);
+void OpenCommand(TGame& game, TFileDialogs& dialogs, TCommandHost& host);
+void PrintCommand(TGame& game, TFileDialogs& dialogs);
 
 // Writes the chosen file type; failures are shown by the writers. Returns whether the
 // file was written.
@@ -32,4 +48,4 @@ bool SaveAs(TGame& game, const std::string& fileName, std::int32_t fileType);
 bool LoadSceneFile(TGame& game, const std::string& fileName);
 
 // Opens a scene file given on the command line, as Open would after its dialog.
-void OpenSceneFileAtStart(TGame& game, TMainForm& form, const std::string& fileName);
+void OpenSceneFileAtStart(TGame& game, TCommandHost& host, const std::string& fileName);

@@ -6,6 +6,8 @@
 #include "graphics/ListOfImages.h"
 #include "layers/ListOfLayers.h"
 #include "layers/TruncToInt.h"
+#include "pointer/Geometry.h"
+#include "pointer/PointerState.h"
 
 #include <array>
 #include <cstdint>
@@ -30,21 +32,6 @@ inline constexpr std::int32_t kAssemblyHeight = kDesignHeight + 1;
 inline std::int32_t DesignToScreen(double design, double scale) {
     return TruncToInt32(design / scale);
 }
-
-struct TPoint {
-    std::int32_t X = 0;
-    std::int32_t Y = 0;
-    bool operator==(const TPoint&) const = default;
-};
-
-// Right and bottom are exclusive.
-struct TRect {
-    std::int32_t Left = 0;
-    std::int32_t Top = 0;
-    std::int32_t Right = 0;
-    std::int32_t Bottom = 0;
-    bool operator==(const TRect&) const = default;
-};
 
 // The pictures of the main window and the indices the other parts of the game rely on.
 struct TPictureState {
@@ -79,16 +66,11 @@ struct TSceneState {
     TListOfLayers& Scene(std::int32_t fruit) const { return *SceneLayers.at(static_cast<std::size_t>(fruit - 1)); }
 };
 
-// What the mouse and the hover timer are doing.
-struct TPointerState {
-    TLayer* PressedLayer = nullptr;
-    TLayer* HoverLayer = nullptr;
-    TPoint LastPointerPos;
-    TPoint DragAnchor;
-    std::int32_t MoveGuard = 0;
-    std::int32_t HoverTicks = 0;
+// The main window's pointer, with the snapshot its drags bracket.
+struct TGamePointerState : TPointerState {
+    // A snapshot of ActiveScene was taken at the press and awaits its commit; cleared by
+    // UpdateUndoRedoButtons.
     bool SnapshotTaken = false;
-    TRect DirtyRect;
 };
 
 struct TWindowState {
@@ -104,7 +86,7 @@ struct TGame {
 
     TPictureState Pictures;
     TSceneState Scene;
-    TPointerState Pointer;
+    TGamePointerState Pointer;
     TWindowState Window;
     TSettings Settings;
 };

@@ -20,9 +20,8 @@ constexpr int kBelowOtherPointers = 7;
 constexpr int kBalloonFrame = 1;
 constexpr int kBalloonMargin = 2;
 
-bool pointingHandShown() {
-    const QCursor* cursor = QGuiApplication::overrideCursor();
-    return cursor != nullptr && cursor->shape() == Qt::PointingHandCursor;
+bool pointingHandShown(const QWidget* owner) {
+    return owner != nullptr && owner->cursor().shape() == Qt::PointingHandCursor;
 }
 
 } // namespace
@@ -77,7 +76,7 @@ void THintsAndSounds::ShowHintBalloon(const std::string& text) {
                                                 Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, label);
     const int border = 2 * (kBalloonFrame + kBalloonMargin);
     const QSize measured(textRect.width() + border, textRect.height() + border);
-    balloon_->setGeometry(HintBalloonRect(measured, QCursor::pos(), pointingHandShown()));
+    balloon_->setGeometry(HintBalloonRect(measured, QCursor::pos(), pointingHandShown(owner_)));
     balloon_->show();
 }
 

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainForm.h"
 
-#include "app/Commands.h"
 #include "app/FirstPaintProbe.h"
+#include "app/ShortcutKeys.h"
+#include "dialogs/HtmlHlp.h"
 #include "dialogs/SettingsStore.h"
+#include "dialogs/frmAbout.h"
+#include "dialogs/frmSettings.h"
 #include "platform/qt/CursorFile.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -76,7 +80,8 @@ private:
 } // namespace
 
 TMainForm::TMainForm(TGame& game)
-    : QWidget(nullptr, Qt::FramelessWindowHint), game_(game), hints_(this), pointer_(game, *this) {
+    : QWidget(nullptr, Qt::FramelessWindowHint), game_(game), hints_(this), pointer_(game, *this, *this),
+      fileDialogs_(this), mainTimer_(this) {
     setWindowTitle(QStringLiteral("FRUITS"));
     QPalette face = palette();
     face.setColor(QPalette::Window, kFaceColour);
@@ -87,17 +92,14 @@ TMainForm::TMainForm(TGame& game)
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
 
-    mainTimer.setInterval(kTimerIntervalMs);
-    connect(&mainTimer, &QTimer::timeout, this, &TMainForm::mainTimerTimer);
-    mainTimer.start();
+    mainTimer_.setInterval(kTimerIntervalMs);
+    connect(&mainTimer_, &QTimer::timeout, this, &TMainForm::mainTimerTimer);
+    mainTimer_.start();
     FormCreate();
 }
 
 TMainForm::~TMainForm() {
-    mainTimer.stop();
-    if (overrideCursorSet_) {
-        QGuiApplication::restoreOverrideCursor();
-    }
+    mainTimer_.stop();
 }
 
 void TMainForm::FormCreate() {
@@ -115,14 +117,10 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::FormShow() {
-    GrabCursor = kGrabCursorNumber;
+    grabCursor_ = kGrabCursorNumber;
     // Without its resource the grab hand falls back to the system's open hand.
     const auto grab = LoadCursorResource(kGrabHandResource);
     grabHand_ = grab ? *grab : QCursor(Qt::OpenHandCursor);
-    if (!overrideCursorSet_) {
-        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-        overrideCursorSet_ = true;
-    }
 
     // Centred in the area a maximised window gets; only a negative top is corrected.
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -150,7 +148,7 @@ void TMainForm::ApplyWindowShape() {
     setMask(stage.united(paletteColumn).united(toolbarStrip));
 }
 
-void TMainForm::MarkDirty(const std::optional<TRect>& area) {
+void TMainForm::Invalidate(const std::optional<TRect>& area) {
     game_.Window.RenderPending = true;
     if (area) {
         update(QRect(QPoint(area->Left, area->Top), QPoint(area->Right - 1, area->Bottom - 1)));
@@ -163,20 +161,17 @@ void TMainForm::RepaintNow() {
     repaint();
 }
 
-void TMainForm::SetPointerShape(TPointerShape shape) {
-    if (!overrideCursorSet_) {
-        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-        overrideCursorSet_ = true;
-    }
+void TMainForm::ShowPointer(TPointerShape shape) {
+    // The shape is the window's own, so the toolkit's dialogs and the help viewer keep theirs.
     switch (shape) {
     case TPointerShape::Arrow:
-        QGuiApplication::changeOverrideCursor(QCursor(Qt::ArrowCursor));
+        setCursor(Qt::ArrowCursor);
         break;
     case TPointerShape::PointingHand:
-        QGuiApplication::changeOverrideCursor(QCursor(Qt::PointingHandCursor));
+        setCursor(Qt::PointingHandCursor);
         break;
     case TPointerShape::GrabHand:
-        QGuiApplication::changeOverrideCursor(grabHand_);
+        setCursor(grabHand_);
         break;
     }
 }
@@ -195,26 +190,89 @@ void TMainForm::WindowPaint(const QRect& area) {
     ReportFirstPaint();
 }
 
-void TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    HandleShortcut(*this, key, modifiers);
+void TMainForm::FormKeyDown(const QKeyEvent& event) {
+    ::FormKeyDown(game_, *this, ShortcutKeyOf(event), ShortcutModifiersOf(event.modifiers()));
 }
 
 void TMainForm::FormMouseDown(Qt::MouseButton, Qt::MouseButtons held, int x, int y) {
     if (held.testFlag(Qt::LeftButton)) {
-        pointer_.PointerDown(x, y);
+        pointer_.Tracker().Press({x, y});
     }
 }
 
 void TMainForm::FormMouseMove(Qt::MouseButtons held, int x, int y) {
-    pointer_.PointerMove(x, y, held.testFlag(Qt::LeftButton));
+    pointer_.Tracker().Move({x, y}, held.testFlag(Qt::LeftButton));
 }
 
 void TMainForm::FormMouseUp(Qt::MouseButton, Qt::MouseButtons held, int x, int y) {
-    pointer_.PointerUp(x, y, held.testFlag(Qt::LeftButton));
+    pointer_.Tracker().Release({x, y}, held.testFlag(Qt::LeftButton));
 }
 
 void TMainForm::mainTimerTimer() {
-    pointer_.TimerTick();
+    // While a dialog is open over the game (a file dialog, the Options), the pointer rests
+    // on the game only on screen: nothing under it is named.
+    if (QApplication::activeModalWidget() != nullptr) {
+        hints_.ReleaseHintBalloon();
+        return;
+    }
+    pointer_.Tracker().Tick();
+}
+
+TPoint TMainForm::PointerPosition() const {
+    const QPoint pos = QCursor::pos();
+    return {pos.x(), pos.y()};
+}
+
+TPoint TMainForm::WindowPosition() const {
+    return {x(), y()};
+}
+
+void TMainForm::MoveWindowBy(std::int32_t dx, std::int32_t dy) {
+    move(x() + dx, y() + dy);
+}
+
+void TMainForm::ActivateLayer(TLayer& layer) {
+    RunCommand(game_, *this, layer.Kind, &layer);
+}
+
+void TMainForm::SettlePointer() {
+    pointer_.Tracker().Settle();
+}
+
+void TMainForm::CloseWindow() {
+    close();
+}
+
+void TMainForm::SaveToFile() {
+    SaveCommand(game_, fileDialogs_);
+}
+
+void TMainForm::OpenFromFile() {
+    OpenCommand(game_, fileDialogs_, *this);
+}
+
+void TMainForm::PrintPicture() {
+    PrintCommand(game_, fileDialogs_);
+}
+
+void TMainForm::ShowOptions() {
+    ShowOptionsDialog(game_.Settings, this);
+}
+
+void TMainForm::ShowHelp() {
+    HtmlHelp(this, kHelpTopic, HH_DISPLAY_TOPIC, 0);
+}
+
+void TMainForm::ShowAbout() {
+    ShowAboutDialog(this);
+}
+
+void TMainForm::ShowLayerFeedback(const TLayer& layer) {
+    hints_.ShowLayerFeedback(layer, game_.Settings);
+}
+
+void TMainForm::ReleaseHintBalloon() {
+    hints_.ReleaseHintBalloon();
 }
 
 void TMainForm::paintEvent(QPaintEvent* event) {
@@ -238,7 +296,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::keyPressEvent(QKeyEvent* event) {
-    FormKeyDown(event->key(), event->modifiers());
+    FormKeyDown(*event);
     // Left unhandled on purpose, so the toolkit goes on with the key as usual.
     QWidget::keyPressEvent(event);
 }

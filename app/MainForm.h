@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/CommandHost.h"
+#include "app/Commands.h"
+#include "app/FileCommands.h"
+#include "app/GamePointer.h"
 #include "app/GameState.h"
 #include "app/HintsAndSounds.h"
-#include "app/PointerInteraction.h"
 #include "app/WindowComposer.h"
+#include "pointer/PointerHost.h"
 
 #include <QCursor>
 #include <QImage>
@@ -13,11 +17,10 @@
 
 #include <optional>
 
-enum class TPointerShape { Arrow, PointingHand, GrabHand };
-
 // The game's one window: borderless, shaped like the rainbow over the stage plus the palette
-// column and the toolbar strip, its face copied from the screen buffer.
-class TMainForm : public QWidget {
+// column and the toolbar strip, its face copied from the screen buffer. It turns the toolkit's
+// events into the pointer tracker's and the commands' calls and does what they ask of a window.
+class TMainForm : public QWidget, public TPointerHost, public TCommandHost, public TLayerFeedback {
     Q_OBJECT
 public:
     explicit TMainForm(TGame& game);
@@ -25,32 +28,44 @@ public:
 
     TGame& Game() { return game_; }
     THintsAndSounds& Hints() { return hints_; }
-    TPointerInteraction& Pointer() { return pointer_; }
+    TGamePointer& Pointer() { return pointer_; }
 
     // Handlers named as in the game's design; the Qt events call them.
     void FormCreate();
     void FormShow();
-    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void FormKeyDown(const QKeyEvent& event);
     void FormMouseDown(Qt::MouseButton button, Qt::MouseButtons held, int x, int y);
     void FormMouseMove(Qt::MouseButtons held, int x, int y);
     void FormMouseUp(Qt::MouseButton button, Qt::MouseButtons held, int x, int y);
     void mainTimerTimer();
 
-    // The picture must be recomposed; the area (the whole window when there is none) is
-    // invalidated without erasing.
-    void MarkDirty(const std::optional<TRect>& area);
-    // Recomposes and paints now, before returning.
-    void RepaintNow();
-    void SetPointerShape(TPointerShape shape);
-    void StartHoverTimer() { mainTimer.start(); }
-    void StopHoverTimer() { mainTimer.stop(); }
-    bool HoverTimerActive() const { return mainTimer.isActive(); }
-
-    QTimer mainTimer;
-    // The number the grab hand is known by; set when the window is first shown.
-    int GrabCursor = 0;
+    bool HoverTimerActive() const { return mainTimer_.isActive(); }
+    // The number the grab hand is known by once the window has been shown, 0 before.
+    int GrabCursor() const { return grabCursor_; }
     // How many paints recomposed the picture, for tests and measurements.
     int CompositionCount() const { return compositions_; }
+
+    // TPointerHost and TCommandHost
+    void Invalidate(const std::optional<TRect>& area) override;
+    void ShowPointer(TPointerShape shape) override;
+    void StartHoverTimer() override { mainTimer_.start(); }
+    void StopHoverTimer() override { mainTimer_.stop(); }
+    TPoint PointerPosition() const override;
+    TPoint WindowPosition() const override;
+    void MoveWindowBy(std::int32_t dx, std::int32_t dy) override;
+    void ActivateLayer(TLayer& layer) override;
+    void RepaintNow() override;
+    void SettlePointer() override;
+    void CloseWindow() override;
+    void SaveToFile() override;
+    void OpenFromFile() override;
+    void PrintPicture() override;
+    void ShowOptions() override;
+    void ShowHelp() override;
+    void ShowAbout() override;
+    // TLayerFeedback
+    void ShowLayerFeedback(const TLayer& layer) override;
+    void ReleaseHintBalloon() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -67,12 +82,19 @@ private:
 
     TGame& game_;
     THintsAndSounds hints_;
-    TPointerInteraction pointer_;
+    TGamePointer pointer_;
+    TFileDialogs fileDialogs_;
     TWindowComposer composer_;
+    QTimer mainTimer_;
     QCursor grabHand_;
+    int grabCursor_ = 0;
     // The painted area in the backing store's pixel format, kept between paints.
     QImage paintScratch_;
     bool shown_ = false;
-    bool overrideCursorSet_ = false;
     int compositions_ = 0;
 };
+
+// Runs a command of the window's game with the window as its host.
+inline void RunCommand(TMainForm& form, std::int32_t command, TLayer* layer) {
+    RunCommand(form.Game(), form, command, layer);
+}

@@ -42,19 +42,8 @@ void AssembleScene(TGame& game, std::int32_t designWidth, std::int32_t designHei
     scene.PanelLayers = std::make_unique<TListOfLayers>(store);
     scene.PaletteLayers = std::make_unique<TListOfLayers>(store);
     scene.ButtonLayers = std::make_unique<TListOfLayers>(store);
-    TPointerState& pointer = game.Pointer;
     for (auto& list : scene.SceneLayers) {
         list = std::make_unique<TListOfLayers>(store);
-        // Undo, Redo, New, Open and the drop rule free scene layers, also in the middle of a
-        // drag: the pointer must never hold on to one of them.
-        list->OnLayerFreed = [&pointer](const TLayer* layer) {
-            if (pointer.PressedLayer == layer) {
-                pointer.PressedLayer = nullptr;
-            }
-            if (pointer.HoverLayer == layer) {
-                pointer.HoverLayer = nullptr;
-            }
-        };
     }
     scene.ActiveScene = &scene.Scene(pictures.CurrentFruit);
 

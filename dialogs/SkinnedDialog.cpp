@@ -2,12 +2,12 @@
 #include "dialogs/SkinnedDialog.h"
 
 #include "dialogs/DialogFont.h"
-#include "dialogs/ScreenCursor.h"
 #include "graphics/GraphicsEx.h"
 #include "graphics/ListOfImages.h"
 #include "layers/Compositor.h"
 #include "layers/Layer.h"
 #include "layers/ListOfLayers.h"
+#include "pointer/PointerTracker.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -59,10 +59,6 @@ QRegion roundedRegion(int width, int height) {
     return region;
 }
 
-bool isButton(const TLayer* layer) {
-    return layer != nullptr && (layer->Flags & lfButton) != 0;
-}
-
 } // namespace
 
 TSkinnedDialog::TSkinnedDialog(QWidget* owner, QSize designedClientSize)
@@ -82,8 +78,6 @@ TSkinnedDialog::TSkinnedDialog(QWidget* owner, QSize designedClientSize)
 }
 
 TSkinnedDialog::~TSkinnedDialog() {
-    // A dialog closed from its close button or a control leaves no hand cursor behind.
-    SetScreenCursor(Qt::ArrowCursor);
     DialogGraphics.reset();
     DialogImages.reset();
     DialogLayers.reset();
@@ -100,8 +94,7 @@ void TSkinnedDialog::PrepareControl(QWidget* control, bool bold) {
 
 void TSkinnedDialog::FormCreate() {
     LayoutControls();
-    PressedLayer = nullptr;
-    HoverLayer = nullptr;
+    pointer_ = {};
     RenderPending = false;
 
     const int w = width() & kSizeRoundingMask;
@@ -121,6 +114,9 @@ void TSkinnedDialog::FormCreate() {
                                            kCloseHoverImage, "", kCloseButtonKind, dmColorKey, lfButton);
 
     RenderLayers(*DialogGraphics->Picter, *DialogLayers);
+    TPointerRules& rules = *this;
+    TPointerHost& host = *this;
+    tracker_ = std::make_unique<TPointerTracker>(pointer_, rules, host, *DialogImages);
 }
 
 void TSkinnedDialog::showEvent(QShowEvent* event) {
@@ -155,127 +151,67 @@ void TSkinnedDialog::paintEvent(QPaintEvent* /*event*/) {
     painter.drawRoundedRect(QRect(0, 0, width() - 1, height() - 1), kCornerRadius, kCornerRadius);
 }
 
-void TSkinnedDialog::Invalidate() {
+void TSkinnedDialog::Invalidate(const std::optional<TRect>& /*area*/) {
+    RenderPending = true;
     update();
 }
 
-void TSkinnedDialog::SetButtonStateOf(TLayer* layer, std::int32_t state) {
-    SetButtonState(layer, state, *DialogImages);
+void TSkinnedDialog::ShowPointer(TPointerShape shape) {
+    setCursor(shape == TPointerShape::PointingHand ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
-void TSkinnedDialog::EnterHover(TLayer* layer) {
-    if (layer == nullptr) {
-        return;
-    }
-    if (isButton(layer)) {
-        SetButtonStateOf(layer, lsHover);
-        if (layer->Kind != kDragAreaKind) {
-            SetScreenCursor(Qt::PointingHandCursor);
-        }
-    }
+void TSkinnedDialog::StartHoverTimer() {
     mainTimer->start();
 }
 
-void TSkinnedDialog::LeaveHover(TLayer* layer) {
-    if (layer == nullptr) {
-        return;
-    }
-    if (isButton(layer)) {
-        SetButtonStateOf(layer, lsNormal);
-    }
-    SetScreenCursor(Qt::ArrowCursor);
+void TSkinnedDialog::StopHoverTimer() {
     mainTimer->stop();
 }
 
-void TSkinnedDialog::ActivateLayer(TLayer* layer) {
-    if (layer->Kind == kCloseButtonKind) {
+TPoint TSkinnedDialog::PointerPosition() const {
+    const QPoint pointer = eventScreenPosition_ ? *eventScreenPosition_ : QCursor::pos();
+    return {pointer.x(), pointer.y()};
+}
+
+TPoint TSkinnedDialog::WindowPosition() const {
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    return {origin.x(), origin.y()};
+}
+
+void TSkinnedDialog::MoveWindowBy(std::int32_t dx, std::int32_t dy) {
+    move(pos() + QPoint(dx, dy));
+}
+
+void TSkinnedDialog::ActivateLayer(TLayer& layer) {
+    if (layer.Kind == kCloseButtonKind) {
         close();
     }
+}
+
+TLayer* TSkinnedDialog::FindLayerAt(std::int32_t x, std::int32_t y) {
+    return DialogLayers->HitTest(x, y, false);
 }
 
 void TSkinnedDialog::FormMouseDown(Qt::MouseButton /*button*/, Qt::MouseButtons buttons, QPoint position) {
     if ((buttons & Qt::LeftButton) == 0) {
         return;
     }
-    DragAnchor = mapToGlobal(position);
-    mainTimer->stop();
-    PressedLayer = DialogLayers->HitTest(position.x(), position.y(), false);
-    if (isButton(PressedLayer)) {
-        SetButtonStateOf(PressedLayer, lsPressed);
-        // The drag area has no picture, so pressing it changes nothing on screen.
-        RenderPending = PressedLayer->ImageIndex != -1;
-        if (RenderPending) {
-            Invalidate();
-        }
-    }
+    tracker_->Press({position.x(), position.y()});
 }
 
 void TSkinnedDialog::FormMouseMove(Qt::MouseButtons buttons, QPoint position, QPoint screenPosition) {
-    if (isButton(PressedLayer)) {
-        if (PressedLayer->Kind == kDragAreaKind) {
-            ++MoveGuard;
-            const QPoint pointer = screenPosition;
-            // Moving the window can deliver a move event inside move(); that nested event
-            // only takes the new anchor.
-            constexpr std::int32_t kNested = 2;
-            if (MoveGuard != kNested) {
-                MoveGuard = 1;
-                move(pos() + pointer - DragAnchor);
-                MoveGuard = 0;
-            }
-            DragAnchor = pointer;
-            return;
-        }
-        const TLayer* hit = DialogLayers->HitTest(position.x(), position.y(), false);
-        const std::int32_t wanted = hit == PressedLayer ? lsPressed : lsNormal;
-        if (wanted != PressedLayer->State) {
-            SetButtonStateOf(PressedLayer, wanted);
-            RenderPending = true;
-            Invalidate();
-            SetScreenCursor(wanted == lsPressed ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        }
-    }
-    if ((buttons & Qt::LeftButton) != 0) {
-        return;
-    }
-    TLayer* hit = DialogLayers->HitTest(position.x(), position.y(), false);
-    if (hit == HoverLayer) {
-        return;
-    }
-    LeaveHover(HoverLayer);
-    EnterHover(hit);
-    RenderPending = true;
-    Invalidate();
-    HoverLayer = hit;
+    // The window drag follows the position the event carries.
+    eventScreenPosition_ = screenPosition;
+    tracker_->Move({position.x(), position.y()}, (buttons & Qt::LeftButton) != 0);
+    eventScreenPosition_.reset();
 }
 
 void TSkinnedDialog::FormMouseUp(Qt::MouseButtons buttons, QPoint position) {
-    if (PressedLayer == nullptr || (buttons & Qt::LeftButton) != 0 || !isButton(PressedLayer)) {
-        return;
-    }
-    TLayer* released = PressedLayer;
-    if (DialogLayers->HitTest(position.x(), position.y(), false) == released) {
-        PressedLayer = nullptr;
-        ActivateLayer(released);
-        EnterHover(released);
-        HoverLayer = released;
-    }
-    PressedLayer = nullptr;
+    tracker_->Release({position.x(), position.y()}, (buttons & Qt::LeftButton) != 0);
 }
 
 void TSkinnedDialog::mainTimerTimer() {
-    const QPoint relative = mapFromGlobal(QCursor::pos());
-    TLayer* hit = DialogLayers->HitTest(relative.x(), relative.y(), false);
-    if (hit == HoverLayer) {
-        return;
-    }
-    LeaveHover(HoverLayer);
-    if (isButton(HoverLayer)) {
-        RenderPending = true;
-        Invalidate();
-    }
-    mainTimer->stop();
-    HoverLayer = nullptr;
+    tracker_->Tick();
 }
 
 bool TSkinnedDialog::FormKeyDown(int key) {
@@ -313,16 +249,6 @@ bool TSkinnedDialog::eventFilter(QObject* watched, QEvent* event) {
     // The dialog sees keys before its controls, so Esc works wherever the focus is.
     if (event->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent*>(event)->key())) {
         return true;
-    }
-    // A control's own cursor does not show while the application overrides the cursor, as
-    // the main window always does, so the controls set the one application-wide cursor.
-    const auto* control = qobject_cast<QWidget*>(watched);
-    if (control != nullptr && control->testAttribute(Qt::WA_SetCursor)) {
-        if (event->type() == QEvent::Enter) {
-            SetScreenCursor(control->cursor().shape());
-        } else if (event->type() == QEvent::Leave) {
-            SetScreenCursor(Qt::ArrowCursor);
-        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -1,25 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "pointer/PointerHost.h"
+#include "pointer/PointerRules.h"
+#include "pointer/PointerState.h"
+
 #include <QDialog>
 #include <QPoint>
 #include <QSize>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QPushButton;
 class QTimer;
 class TGraphicsEx;
 class TListOfImages;
 class TListOfLayers;
+class TPointerTracker;
 struct TLayer;
 
 // A borderless modal dialog with rounded corners whose surface is painted from its own layer
 // list: a bevelled panel, a drag area covering the whole dialog and a close button in the
 // top-right corner. Real controls sit on the painted surface. Subclasses create their
-// controls, then call FormCreate.
-class TSkinnedDialog : public QDialog {
+// controls, then call FormCreate. The pointer over the painted surface is the shared pointer
+// tracker's, with the dialog as its host.
+class TSkinnedDialog : public QDialog, private TPointerHost, private TPointerRules {
     Q_OBJECT
 public:
     // designedClientSize is the size before FormCreate lays out and rounds it.
@@ -35,12 +42,11 @@ public:
     std::unique_ptr<TGraphicsEx> DialogGraphics;
     std::unique_ptr<TListOfImages> DialogImages;
     std::unique_ptr<TListOfLayers> DialogLayers;
-    TLayer* PressedLayer = nullptr;
-    TLayer* HoverLayer = nullptr;
     bool RenderPending = false;
-    QPoint DragAnchor;
-    std::int32_t MoveGuard = 0;
     QTimer* mainTimer = nullptr;
+
+    // The pressed and hovered layers and the window drag of the painted surface.
+    const TPointerState& PointerState() const { return pointer_; }
 
     // The close button's layer (the front layer after creation).
     TLayer* CloseButton() const { return closeButton_; }
@@ -81,11 +87,22 @@ protected:
 
 private:
     void FormShow();
-    void EnterHover(TLayer* layer);
-    void LeaveHover(TLayer* layer);
-    void ActivateLayer(TLayer* layer);
-    void SetButtonStateOf(TLayer* layer, std::int32_t state);
-    void Invalidate();
+
+    // TPointerHost: the dialog repaints whole, since it is small.
+    void Invalidate(const std::optional<TRect>& area) override;
+    void ShowPointer(TPointerShape shape) override;
+    void StartHoverTimer() override;
+    void StopHoverTimer() override;
+    TPoint PointerPosition() const override;
+    TPoint WindowPosition() const override;
+    void MoveWindowBy(std::int32_t dx, std::int32_t dy) override;
+    void ActivateLayer(TLayer& layer) override;
+    // TPointerRules: only the rectangles count.
+    TLayer* FindLayerAt(std::int32_t x, std::int32_t y) override;
 
     TLayer* closeButton_ = nullptr;
+    TPointerState pointer_;
+    std::unique_ptr<TPointerTracker> tracker_;
+    // The screen position a mouse event carries, while it is being handled.
+    std::optional<QPoint> eventScreenPosition_;
 };

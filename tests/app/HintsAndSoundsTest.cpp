@@ -62,7 +62,7 @@ TEST_F(HintBalloon, IsPlacedBelowThePointerAndMadeAnewAfterARelease) {
     THintsAndSounds& hints = form->Hints();
     hints.ReleaseHintBalloon(); // none yet: nothing happens
     QCursor::setPos(500, 300);
-    form->SetPointerShape(TPointerShape::PointingHand);
+    form->ShowPointer(TPointerShape::PointingHand);
     hints.ShowHintBalloon("New  (Ctrl+N)");
     QLabel* balloon = hints.HintBalloon();
     ASSERT_NE(balloon, nullptr);
@@ -72,7 +72,7 @@ TEST_F(HintBalloon, IsPlacedBelowThePointerAndMadeAnewAfterARelease) {
     EXPECT_EQ(balloon->geometry().topLeft(), QPoint(484, 323));
 
     // Reused for the next text, now under the grab hand.
-    form->SetPointerShape(TPointerShape::GrabHand);
+    form->ShowPointer(TPointerShape::GrabHand);
     hints.ShowHintBalloon("a pocket with the handkerchief");
     EXPECT_EQ(hints.HintBalloon(), balloon);
     EXPECT_EQ(balloon->geometry().topLeft(), QPoint(484, 307));

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GameFixture.h"
 
-#include "app/DirtyRects.h"
 #include "app/WindowComposer.h"
 #include "layers/Compositor.h"
+#include "pointer/DirtyRects.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -75,7 +75,7 @@ TEST_F(MainForm, ComposesOnlyWhenAChangeIsWaiting) {
     EXPECT_FALSE(game->Window.RenderPending);
     form->repaint();
     EXPECT_EQ(form->CompositionCount(), afterFirst);
-    form->MarkDirty(TRect{10, 10, 20, 20});
+    form->Invalidate(TRect{10, 10, 20, 20});
     form->repaint();
     EXPECT_EQ(form->CompositionCount(), afterFirst + 1);
 }
@@ -85,7 +85,7 @@ TEST_F(MainForm, ShowsTheComposedBufferOnScreen) {
     const TLayer* item = scene().PaletteLayers->Front;
     ASSERT_NE(item, nullptr);
     TLayer* part = active().AddLayer(200, 200, item->ImageIndex, dmColorKey, lfMovable);
-    form->MarkDirty(std::nullopt);
+    form->Invalidate(std::nullopt);
     const QImage shown = form->grab().toImage();
     const TRGBPicter& picture = game->Pictures.ImageStore.Items(part->ImageIndex);
     int matching = 0;
@@ -105,14 +105,13 @@ TEST_F(MainForm, ShowsTheComposedBufferOnScreen) {
 }
 
 TEST_F(MainForm, RegistersTheGrabHandFromItsResource) {
-    EXPECT_EQ(form->GrabCursor, 5);
+    EXPECT_EQ(form->GrabCursor(), 5);
     const TLayer* item = scene().PaletteLayers->Front;
     ASSERT_NE(item, nullptr);
     hoverTo(*pointOn(*item));
-    const QCursor* cursor = QGuiApplication::overrideCursor();
-    ASSERT_NE(cursor, nullptr);
-    EXPECT_EQ(cursor->shape(), Qt::BitmapCursor);
-    EXPECT_FALSE(cursor->pixmap().isNull());
+    const QCursor cursor = form->cursor();
+    EXPECT_EQ(cursor.shape(), Qt::BitmapCursor);
+    EXPECT_FALSE(cursor.pixmap().isNull());
 }
 
 } // namespace
@@ -124,7 +123,7 @@ TEST_F(MainForm, PaintsAnAreaWithTheBuffersPixelsAtTheirPlaces) {
     const TLayer* item = scene().PaletteLayers->Front;
     ASSERT_NE(item, nullptr);
     active().AddLayer(120, 50, item->ImageIndex, dmColorKey, lfMovable);
-    form->MarkDirty(std::nullopt);
+    form->Invalidate(std::nullopt);
     form->grab(); // composes the whole picture once
     const TRGBPicter& buffer = *game->Scene.ScreenBuffer->Picter;
     for (const QRect area : {QRect(137, 59, 61, 45), QRect(0, 0, 3, 2), QRect(800, 700, 48, 13)}) {

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GameFixture.h"
 
-#include "app/DirtyRects.h"
 #include "app/HintTexts.h"
+#include "pointer/DirtyRects.h"
 
+#include <QDialog>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 
 namespace {
 
@@ -115,7 +119,7 @@ TEST_F(PointerPlay, ButtonFollowsThePointerWhilePressedAndRunsOnlyOnRelease) {
     ASSERT_NE(pumpkin, nullptr);
     const QPoint on = *pointOn(*pumpkin);
     const QPoint off = stagePoint();
-    const auto shape = [] { return QGuiApplication::overrideCursor()->shape(); };
+    const auto shape = [this] { return form->cursor().shape(); };
 
     press(on);
     EXPECT_EQ(pumpkin->State, lsPressed);
@@ -196,7 +200,7 @@ TEST_F(PointerPlay, PointerLeavingTheWindowOverAButtonRestoresItAtTheNextTick) {
     EXPECT_EQ(pear->State, lsNormal);
     EXPECT_EQ(pointer().HoverLayer, nullptr);
     EXPECT_FALSE(form->HoverTimerActive());
-    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(PointerPlay, TitleStripDragsTheWindowAndRunsNothing) {
@@ -256,6 +260,77 @@ TEST_F(PointerPlay, DroppingTheHoveredPartOffTheStageForgetsIt) {
     EXPECT_EQ(pointer().HoverLayer, nullptr);
     ticks(3);
     hoverTo(stagePoint());
+}
+
+TEST_F(PointerPlay, OtherMouseButtonsDuringADragAreIgnored) {
+    const TLayer& item = *scene().PaletteLayers->Front;
+    const QPoint from = *pointOn(item);
+    press(from);
+    dragTo(QPoint(200, 200));
+    mouse(QEvent::MouseButtonPress, QPoint(200, 200), Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+    mouse(QEvent::MouseButtonRelease, QPoint(200, 200), Qt::RightButton, Qt::LeftButton);
+    dragTo(QPoint(-300, 200));
+    release(QPoint(-300, 200));
+    EXPECT_EQ(active().Front, nullptr);
+    EXPECT_FALSE(active().CanUndo());
+}
+
+TEST_F(PointerPlay, NothingIsNamedWhileADialogIsOpen) {
+    const TLayer& item = *scene().PaletteLayers->Front;
+    hoverTo(*pointOn(item));
+    QDialog dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    ticks(5);
+    EXPECT_EQ(form->Hints().HintBalloon(), nullptr);
+    EXPECT_EQ(form->Hints().LastSoundName(), "");
+    dialog.close();
+    ticks(3);
+    EXPECT_NE(form->Hints().HintBalloon(), nullptr);
+}
+
+// With a Cyrillic layout the key of Z shows a Cyrillic letter; the shortcut is the key's.
+TEST_F(PointerPlay, ShortcutsFollowTheKeysPlaceWithANonLatinLayout) {
+    constexpr quint32 kScanCodeOfZ = 52;
+    constexpr quint32 kScanCodeOfX = 53;
+    struct Case {
+        int key;
+        quint32 scanCode;
+        bool undoes;
+    };
+    const Case cases[] = {
+        {0x042F, kScanCodeOfZ, true},    // Ya, the Russian layout's letter on Z
+        {Qt::Key_Z, kScanCodeOfX, true}, // a Latin layout: the letter shown counts
+        {0x0427, kScanCodeOfX, false},   // Che on the key of X, which is no shortcut
+    };
+    for (const Case& c : cases) {
+        StartOn(1024, 768);
+        dragFromPalette(*scene().PaletteLayers->Front, QPoint(200, 200));
+        ASSERT_EQ(active().LayerCount(), 1);
+        QKeyEvent event(QEvent::KeyPress, c.key, Qt::ControlModifier, c.scanCode, 0, 0);
+        QApplication::sendEvent(form.get(), &event);
+        EXPECT_EQ(active().LayerCount(), c.undoes ? 0 : 1) << std::hex << c.key;
+    }
+}
+
+// The window's shapes are its own: a file dialog over it keeps the I-beam of its name field.
+TEST_F(PointerPlay, FileDialogsKeepTheirOwnCursors) {
+    hoverTo(*pointOn(*scene().PaletteLayers->Front));
+    EXPECT_EQ(form->cursor().shape(), Qt::BitmapCursor);
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->cursor().shape(), Qt::IBeamCursor);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        seen = true;
+        dialog->reject();
+    });
+    key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(seen);
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/ScreenCursor.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmSettings.h"
 #include "graphics/GraphicsEx.h"
@@ -49,7 +48,6 @@ protected:
                                      kRed, kKey);
         fixture::AddSolidBmpResource(pictures_, "TTLB", 269, 39, 0x2040A0, kKey);
         fixture::AddSolidBmpResource(pictures_, "ICONMAIN", 32, 32, 0xA04020, kKey);
-        SetScreenCursor(Qt::ArrowCursor);
     }
 
     static QPoint CloseCentre(const TSkinnedDialog& dialog) {
@@ -224,12 +222,12 @@ TEST_F(SkinnedDialogsTest, CloseButton_PressMoveOffMoveOnRelease) {
     QTest::mouseMove(&dialog, off);
     EXPECT_EQ(close->State, lsNormal);
     EXPECT_EQ(ShownAt(dialog, on), kYellow);
-    EXPECT_EQ(ScreenCursor(), Qt::ArrowCursor);
+    EXPECT_EQ(dialog.cursor().shape(), Qt::ArrowCursor);
 
     QTest::mouseMove(&dialog, on);
     EXPECT_EQ(close->State, lsPressed);
     EXPECT_EQ(ShownAt(dialog, on), kRed);
-    EXPECT_EQ(ScreenCursor(), Qt::PointingHandCursor);
+    EXPECT_EQ(dialog.cursor().shape(), Qt::PointingHandCursor);
 
     QTest::mouseMove(&dialog, off);
     QTest::mouseRelease(&dialog, Qt::LeftButton, {}, off);
@@ -247,7 +245,7 @@ TEST_F(SkinnedDialogsTest, CloseButton_HoverShowsRedAndHandUntilTheTimerSeesTheP
     QTest::mouseMove(&dialog, on);
     EXPECT_EQ(dialog.CloseButton()->State, lsHover);
     EXPECT_EQ(ShownAt(dialog, on), kRed);
-    EXPECT_EQ(ScreenCursor(), Qt::PointingHandCursor);
+    EXPECT_EQ(dialog.cursor().shape(), Qt::PointingHandCursor);
     EXPECT_TRUE(dialog.mainTimer->isActive());
     EXPECT_EQ(dialog.mainTimer->interval(), 200);
 
@@ -256,9 +254,9 @@ TEST_F(SkinnedDialogsTest, CloseButton_HoverShowsRedAndHandUntilTheTimerSeesTheP
     dialog.mainTimerTimer();
     EXPECT_EQ(dialog.CloseButton()->State, lsNormal);
     EXPECT_EQ(ShownAt(dialog, on), kYellow);
-    EXPECT_EQ(ScreenCursor(), Qt::ArrowCursor);
+    EXPECT_EQ(dialog.cursor().shape(), Qt::ArrowCursor);
     EXPECT_FALSE(dialog.mainTimer->isActive());
-    EXPECT_EQ(dialog.HoverLayer, nullptr);
+    EXPECT_EQ(dialog.PointerState().HoverLayer, nullptr);
 }
 
 TEST_F(SkinnedDialogsTest, Surface_LeftDragMovesTheDialogRightPressDoesNothing) {
@@ -274,7 +272,7 @@ TEST_F(SkinnedDialogsTest, Surface_LeftDragMovesTheDialogRightPressDoesNothing) 
     EXPECT_EQ(dialog.pos(), start);
     QTest::mousePress(&dialog, Qt::RightButton, {}, CloseCentre(dialog));
     EXPECT_EQ(dialog.CloseButton()->State, lsNormal);
-    EXPECT_EQ(dialog.PressedLayer, nullptr);
+    EXPECT_EQ(dialog.PointerState().PressedLayer, nullptr);
     QTest::mouseRelease(&dialog, Qt::RightButton, {}, CloseCentre(dialog));
     EXPECT_TRUE(dialog.isVisible());
 
@@ -283,7 +281,7 @@ TEST_F(SkinnedDialogsTest, Surface_LeftDragMovesTheDialogRightPressDoesNothing) 
     EXPECT_EQ(dialog.pos(), start + QPoint(30, 20));
     QTest::mouseRelease(&dialog, Qt::LeftButton, {}, free);
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.PressedLayer, nullptr);
+    EXPECT_EQ(dialog.PointerState().PressedLayer, nullptr);
     EXPECT_EQ(dialog.pos(), start + QPoint(30, 20));
 }
 
@@ -316,28 +314,20 @@ TEST_F(SkinnedDialogsTest, About_LinksTurnRedUnderThePointerAndOpenTheirAddress)
     QTest::mouseRelease(dialog.lblVersion, Qt::LeftButton);
 }
 
-// The main window keeps an application override cursor all the time; the controls' hand
-// cursors must show through it, and the dialog must leave that override's stack as it was.
-TEST_F(SkinnedDialogsTest, ControlsShowTheHandUnderTheMainWindowsOverrideCursor) {
-    QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-    {
-        TSettings settings = StartSettings();
-        TfrmSettings dialog(settings, nullptr);
-        dialog.show();
-        for (QWidget* control : {static_cast<QWidget*>(dialog.btnOk), static_cast<QWidget*>(dialog.chkShowhints)}) {
-            QEvent enter(QEvent::Enter);
-            QApplication::sendEvent(control, &enter);
-            EXPECT_EQ(ScreenCursor(), Qt::PointingHandCursor);
-            QEvent leave(QEvent::Leave);
-            QApplication::sendEvent(control, &leave);
-            EXPECT_EQ(ScreenCursor(), Qt::ArrowCursor);
-        }
-        QTest::mouseMove(&dialog, CloseCentre(dialog));
-        EXPECT_EQ(ScreenCursor(), Qt::PointingHandCursor);
-        QTest::mouseClick(&dialog, Qt::LeftButton, {}, CloseCentre(dialog));
+// The dialog shows its shapes on itself and leaves the controls theirs: nothing overrides
+// the cursor of the whole application.
+TEST_F(SkinnedDialogsTest, ControlsKeepTheirOwnHandAndNothingOverridesTheCursor) {
+    TSettings settings = StartSettings();
+    TfrmSettings dialog(settings, nullptr);
+    dialog.show();
+    for (QWidget* control : {static_cast<QWidget*>(dialog.btnOk), static_cast<QWidget*>(dialog.chkShowhints)}) {
+        EXPECT_EQ(control->cursor().shape(), Qt::PointingHandCursor);
     }
-    EXPECT_EQ(ScreenCursor(), Qt::ArrowCursor);
-    QGuiApplication::restoreOverrideCursor();
+    QTest::mouseMove(&dialog, CloseCentre(dialog));
+    EXPECT_EQ(dialog.cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    QTest::mouseMove(&dialog, QPoint(150, 50));
+    EXPECT_EQ(dialog.cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 

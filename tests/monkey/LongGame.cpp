@@ -151,7 +151,7 @@ public:
                 LoadSceneFile(session_.Game(), scene.toStdString());
                 // What Open does after reading the file.
                 UpdateUndoRedoButtons(session_.Game());
-                session_.Form().MarkDirty(std::nullopt);
+                session_.Form().Invalidate(std::nullopt);
             } else {
                 answerer_.Script({true, scene, 0});
                 session_.Key(Qt::Key_S, Qt::ControlModifier);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/monkey/Monkey.h"
 
+#include <QTimer>
 #include <QTimerEvent>
 
 #include <sstream>
@@ -124,15 +125,21 @@ std::string TMonkey::TAction::Describe() const {
 }
 
 TMonkey::TMonkey(TGameSession& session, std::uint64_t seed) : session_(session), random_(seed) {
-    session_.Form().mainTimer.installEventFilter(this);
+    // The window's hover timer ticks only when the monkey says so.
+    for (QTimer* timer : session_.Form().findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) {
+        timer->installEventFilter(this);
+    }
 }
 
 TMonkey::~TMonkey() {
-    session_.Form().mainTimer.removeEventFilter(this);
+    for (QTimer* timer : session_.Form().findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) {
+        timer->removeEventFilter(this);
+    }
 }
 
 bool TMonkey::eventFilter(QObject* watched, QEvent* event) {
-    return watched == &session_.Form().mainTimer && event->type() == QEvent::Timer;
+    return event->type() == QEvent::Timer && qobject_cast<QTimer*>(watched) != nullptr &&
+           watched->parent() == &session_.Form();
 }
 
 QPoint TMonkey::PointOnSomeLayer() {

@@ -2,16 +2,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Fails when a folder of the program includes a header of a folder above it.
 
-The folders rank platform < graphics < layers < dialogs < app; platform/qt sits between
-platform and graphics, but only dialogs/ and app/ may use it. graphics/, layers/ and plain
-platform/ include no Qt header at all. Usage: check-includes.py SOURCE_ROOT
+The folders rank platform < graphics < layers < pointer < dialogs < app; platform/qt sits between
+platform and graphics, but only dialogs/ and app/ may use it. graphics/, layers/, pointer/ and
+plain platform/ include no Qt header at all. Usage: check-includes.py SOURCE_ROOT
 """
 import re
 import sys
 from pathlib import Path
 
-RANK = {"platform": 0, "platform/qt": 1, "graphics": 2, "layers": 3, "dialogs": 4, "app": 5}
-QT_FREE = {"platform", "graphics", "layers"}
+RANK = {"platform": 0, "platform/qt": 1, "graphics": 2, "layers": 3, "pointer": 4, "dialogs": 5, "app": 6}
+QT_FREE = {"platform", "graphics", "layers", "pointer"}
 # Folders that may use platform/qt although it ranks below them only by number.
 MAY_USE_QT_PLATFORM = {"dialogs", "app"}
 SOURCE_SUFFIXES = {".h", ".cpp"}

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/GamePointer.h"
+
+#include "app/UndoRedoButtons.h"
+
+namespace {
+
+bool isButton(const TLayer& layer) {
+    return (layer.Flags & lfButton) != 0;
+}
+bool isPalette(const TLayer& layer) {
+    return (layer.Flags & lfPaletteSource) != 0;
+}
+bool isPart(const TLayer& layer) {
+    return (layer.Flags & lfMovable) != 0;
+}
+
+} // namespace
+
+TGamePointer::TGamePointer(TGame& game, TPointerHost& host, TLayerFeedback& feedback)
+    : game_(game), host_(host), feedback_(feedback), tracker_(game.Pointer, *this, host, game.Pictures.ImageStore) {
+    // Undo, Redo, New, Open and the drop rule free scene layers, also in the middle of a
+    // drag: the pointer must never hold on to one of them.
+    for (auto& list : game_.Scene.SceneLayers) {
+        list->OnLayerFreed = [this](const TLayer* layer) { tracker_.LayerFreed(layer); };
+    }
+}
+
+TGamePointer::~TGamePointer() {
+    for (auto& list : game_.Scene.SceneLayers) {
+        list->OnLayerFreed = nullptr;
+    }
+}
+
+TLayer* TGamePointer::FindLayerAt(std::int32_t x, std::int32_t y) {
+    const TSceneState& scene = game_.Scene;
+    // An opaque pixel of a placed part wins over everything; only where no opaque pixel is
+    // under the pointer does the rectangle of a part, then of a palette item, count.
+    if (TLayer* layer = scene.ActiveScene->HitTest(x, y, true)) {
+        return layer;
+    }
+    if (TLayer* layer = scene.PaletteLayers->HitTest(x, y, true)) {
+        return layer;
+    }
+    if (TLayer* layer = scene.ButtonLayers->HitTest(x, y, true)) {
+        return layer;
+    }
+    if (TLayer* layer = scene.ActiveScene->HitTest(x, y, false)) {
+        return layer;
+    }
+    return scene.PaletteLayers->HitTest(x, y, false);
+}
+
+TLayer* TGamePointer::PickUp(TLayer& layer) {
+    TListOfLayers& active = *game_.Scene.ActiveScene;
+    active.TakeSnapshot();
+    game_.Pointer.SnapshotTaken = true;
+    TLayer* part = &layer;
+    if (isPalette(layer)) {
+        // The copy stands at the front of the scene exactly over the palette item.
+        part = active.AddLayer(layer.Left, layer.Top, layer.ImageIndex, layer.DrawMode, lfMovable);
+    }
+    if (!isPart(*part)) {
+        part = nullptr;
+    }
+    active.BringToFront(part);
+    host_.Invalidate(std::nullopt);
+    return part;
+}
+
+void TGamePointer::PutDown(TLayer& part) {
+    TListOfLayers& active = *game_.Scene.ActiveScene;
+    const TRect& stage = game_.Window.StageBounds;
+    // A part stays only when its top-left corner is on the stage and its centre is not
+    // beyond the stage's right or bottom edge.
+    const bool offStage = part.Left < stage.Left || part.Top < stage.Top || part.Left + part.Width / 2 > stage.Right ||
+                          part.Top + part.Height / 2 > stage.Bottom;
+    if (offStage) {
+        active.DeleteLayer(&part);
+    }
+    if (game_.Pointer.SnapshotTaken) {
+        active.CommitSnapshot(true);
+        UpdateUndoRedoButtons(game_);
+    }
+    host_.Invalidate(std::nullopt);
+}
+
+std::optional<TPointerShape> TGamePointer::ShapeOver(const TLayer& /*layer*/) {
+    return TPointerShape::GrabHand;
+}
+
+void TGamePointer::ShowFeedback(const TLayer& layer) {
+    if (isButton(layer) || isPalette(layer)) {
+        feedback_.ShowLayerFeedback(layer);
+    }
+}
+
+void TGamePointer::HideFeedback() {
+    feedback_.ReleaseHintBalloon();
+}

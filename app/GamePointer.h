@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/GameState.h"
+#include "pointer/PointerTracker.h"
+
+// The hint balloon and the spoken name, as the main window gives them.
+class TLayerFeedback {
+public:
+    virtual ~TLayerFeedback() = default;
+    // Names the layer in writing and aloud, as the settings allow.
+    virtual void ShowLayerFeedback(const TLayer& layer) = 0;
+    virtual void ReleaseHintBalloon() = 0;
+};
+
+// The game's rules over the pointer tracker of the main window: the hit test over the
+// placed parts, the palette and the buttons; a press on a palette item drags a copy of it;
+// a press on a placed part brings it to the front; the drop rule removes parts left off the
+// stage; each drag is bracketed by a history snapshot; buttons and palette items are named
+// when the pointer rests on them. Placed parts are never named.
+class TGamePointer final : public TPointerRules {
+public:
+    // Watches the ten scenes for freed layers until destroyed.
+    TGamePointer(TGame& game, TPointerHost& host, TLayerFeedback& feedback);
+    ~TGamePointer() override;
+    TGamePointer(const TGamePointer&) = delete;
+    TGamePointer& operator=(const TGamePointer&) = delete;
+
+    TPointerTracker& Tracker() { return tracker_; }
+
+    // The first of: an opaque pixel of a placed part, of a palette item, of a button; then
+    // the rectangle of a placed part, of a palette item.
+    TLayer* FindLayerAt(std::int32_t x, std::int32_t y) override;
+    TLayer* PickUp(TLayer& layer) override;
+    void PutDown(TLayer& part) override;
+    std::optional<TPointerShape> ShapeOver(const TLayer& layer) override;
+    void ShowFeedback(const TLayer& layer) override;
+    void HideFeedback() override;
+
+private:
+    TGame& game_;
+    TPointerHost& host_;
+    TLayerFeedback& feedback_;
+    TPointerTracker tracker_;
+};
