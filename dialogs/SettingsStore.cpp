@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/SettingsStore.h"
+#include "platform/FileRead.h"
+#include "platform/FileReplace.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-
-#include "platform/FileRead.h"
-#include "platform/FileReplace.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -72,7 +72,8 @@ TStoredSettings readStored(const QString& path) {
     if (path.isEmpty()) {
         return stored;
     }
-    const platform::TFileContent file = platform::ReadRegularFile(path.toStdString(), kMaxSettingsFileBytes);
+    const platform::TFileContent file =
+        platform::ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxSettingsFileBytes);
     if (file.status == platform::TReadStatus::Missing) {
         return stored;
     }
@@ -183,6 +184,7 @@ void SaveSettings(const TSettings& settings) {
         return;
     }
     const QByteArray text = QJsonDocument(document).toJson(QJsonDocument::Indented);
-    (void)platform::ReplaceFile(path.toStdString(), {std::span(reinterpret_cast<const std::uint8_t*>(text.constData()),
-                                                               static_cast<std::size_t>(text.size()))});
+    (void)platform::ReplaceFile(
+        QFile::encodeName(path).toStdString(),
+        {std::span(reinterpret_cast<const std::uint8_t*>(text.constData()), static_cast<std::size_t>(text.size()))});
 }
