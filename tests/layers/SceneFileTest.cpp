@@ -351,9 +351,15 @@ TEST_F(SceneFileTest, AFruitFullToTheLimitStillOpens) {
 // alone: only the bytes a stream can need are read, the padding after it is ignored.
 TEST_F(SceneFileTest, HugePaddingAfterTheStreamIsNeitherReadNorHeld) {
     FillScenes();
-    const std::string plain = Path("plain.mvs");
+    const auto placed = [this] {
+        std::vector<Parts> all;
+        for (const auto& scene : scenes) {
+            all.push_back(layertest::PartsBackToFront(*scene));
+        }
+        return all;
+    };
+    const auto saved = placed();
     const std::string padded = Path("padded.mvs");
-    ASSERT_TRUE(Save(plain));
     ASSERT_TRUE(Save(padded));
     constexpr off_t kTerabyte = off_t{1} << 40;
     if (::truncate(padded.c_str(), kTerabyte) != 0) {
@@ -363,10 +369,7 @@ TEST_F(SceneFileTest, HugePaddingAfterTheStreamIsNeitherReadNorHeld) {
         scene->Clear();
     }
     ASSERT_TRUE(Load(padded));
-    const auto fromPadded = layertest::Fingerprint(scenes);
-    ASSERT_TRUE(Load(plain));
-    EXPECT_EQ(layertest::Fingerprint(scenes), fromPadded);
-    EXPECT_EQ(scenes[9]->LayerCount(), 2);
+    EXPECT_EQ(placed(), saved);
     EXPECT_TRUE(messages.messages.empty());
 }
 
