@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/HelpArchive.h"
 
+#include "platform/FileRead.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -47,7 +52,70 @@ private:
     std::size_t offset_ = 0;
 };
 
+// Elements that nest blocks inside the text viewer's layout. Rows, cells and list items are
+// left out: pages often leave them unclosed, and they cannot nest without one of these.
+constexpr std::array<std::string_view, 7> kNestingElements = {"table", "ul", "ol", "dl", "div", "blockquote", "center"};
+
+bool isNestingElement(std::string_view name) {
+    return std::find(kNestingElements.begin(), kNestingElements.end(), name) != kNestingElements.end();
+}
+
+std::string lowerCaseName(std::string_view page, std::size_t from) {
+    std::string name;
+    while (from < page.size() && std::isalnum(static_cast<unsigned char>(page[from])) != 0) {
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(page[from])));
+        ++from;
+    }
+    return name;
+}
+
+bool isPage(const std::string& name) {
+    return name.size() >= 4 && name.compare(name.size() - 4, 4, ".htm") == 0;
+}
+
 } // namespace
+
+int HelpPageNesting(std::string_view page) {
+    int depth = 0;
+    int deepest = 0;
+    for (std::size_t at = page.find('<'); at != std::string_view::npos; at = page.find('<', at + 1)) {
+        if (page.compare(at, 4, "<!--") == 0) {
+            const std::size_t end = page.find("-->", at + 4);
+            if (end == std::string_view::npos) {
+                break;
+            }
+            at = end;
+            continue;
+        }
+        const bool closing = at + 1 < page.size() && page[at + 1] == '/';
+        if (!isNestingElement(lowerCaseName(page, at + (closing ? 2 : 1)))) {
+            continue;
+        }
+        if (closing) {
+            depth = std::max(depth - 1, 0);
+        } else {
+            deepest = std::max(deepest, ++depth);
+        }
+    }
+    return deepest;
+}
+
+std::optional<HelpArchive> ReadHelpFile(const std::string& path) {
+    const platform::TFileContent file = platform::ReadRegularFile(path, kMaxHelpFileBytes);
+    if (file.status != platform::TReadStatus::Read || file.fileSize > kMaxHelpFileBytes) {
+        return std::nullopt;
+    }
+    std::optional<HelpArchive> archive = UnpackHelpArchive(file.bytes);
+    if (!archive) {
+        return std::nullopt;
+    }
+    std::erase_if(*archive, [](const auto& entry) {
+        const auto& [name, data] = entry;
+        return isPage(name) && HelpPageNesting(std::string_view(reinterpret_cast<const char*>(data.data()),
+                                                                data.size())) > kMaxHelpPageNesting;
+    });
+    return archive;
+}
 
 std::vector<std::uint8_t> PackHelpArchive(const HelpArchive& entries) {
     std::vector<std::uint8_t> out(std::begin(kHelpArchiveMagic), std::end(kHelpArchiveMagic));

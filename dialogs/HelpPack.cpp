@@ -3,8 +3,8 @@
 //   pippa_help_pack OUTPUT FOLDER FILE...
 // Each FILE is a path relative to FOLDER and is stored under that path.
 #include "dialogs/HelpArchive.h"
+#include "platform/FileReplace.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -41,19 +41,6 @@ int main(int argc, char** argv) {
         entries[argv[i]] = std::move(data);
     }
     const std::vector<std::uint8_t> packed = PackHelpArchive(entries);
-    // Written beside the target and renamed over it, so a failed run leaves no half file.
-    const std::string temporary = output + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size()));
-        if (!out.flush()) {
-            std::cerr << "pippa_help_pack: cannot write " << temporary << "\n";
-            return 1;
-        }
-    }
-    if (std::rename(temporary.c_str(), output.c_str()) != 0) {
-        std::cerr << "pippa_help_pack: cannot rename " << temporary << " to " << output << "\n";
-        return 1;
-    }
-    return 0;
+    // A failed run leaves the old file as it was; the writer says why on standard error.
+    return platform::ReplaceFileContent(output, {packed}) ? 0 : 1;
 }

@@ -45,13 +45,7 @@ QString locateHelpFile(const QString& name) {
 }
 
 std::optional<HelpArchive> readArchive(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    return UnpackHelpArchive(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.constData()), bytes.size()));
+    return ReadHelpFile(QFile::encodeName(path).toStdString());
 }
 
 QPointer<THelpViewer>& viewerWindow() {

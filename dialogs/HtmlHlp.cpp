@@ -5,8 +5,11 @@
 #include <QFileInfo>
 #include <QLibrary>
 
+#include <sys/stat.h>
+
 #include <exception>
 #include <memory>
+#include <string_view>
 
 std::string HelpLibraryName = "libpippa_helpviewer.so";
 
@@ -16,6 +19,7 @@ namespace {
 // the viewer's window.
 using HelpEntryPoint = void* (*)(void* caller, const char* file, std::uint32_t command, std::uint32_t data);
 constexpr const char* kEntryPointName = "HtmlHelpA";
+constexpr std::string_view kTopicSeparator = "::";
 
 struct HelpControl {
     bool loadAttempted = false;
@@ -44,7 +48,28 @@ std::unique_ptr<QLibrary> loadLibrary(const QString& name) {
     return library->load() ? std::move(library) : nullptr;
 }
 
+// The topic with its help file named where it is read from.
+std::string locatedTopic(const char* topic) {
+    if (topic == nullptr || QCoreApplication::instance() == nullptr) {
+        return topic == nullptr ? std::string() : std::string(topic);
+    }
+    const std::string whole(topic);
+    const std::size_t separator = whole.find(kTopicSeparator);
+    const std::string file = whole.substr(0, separator);
+    const std::string rest = separator == std::string::npos ? std::string() : whole.substr(separator);
+    return LocateHelpFile(file, QCoreApplication::applicationDirPath().toStdString()) + rest;
+}
+
 } // namespace
+
+std::string LocateHelpFile(const std::string& name, const std::string& programFolder) {
+    if (name.empty() || name.find('/') != std::string::npos || programFolder.empty()) {
+        return name;
+    }
+    const std::string besideProgram = programFolder + "/" + name;
+    struct stat info {};
+    return ::stat(besideProgram.c_str(), &info) == 0 ? besideProgram : name;
+}
 
 void LoadHelpControl() {
     HelpControl& state = control();
@@ -68,7 +93,11 @@ void LoadHelpControl() {
 void* HtmlHelp(void* caller, const char* file, std::uint32_t command, std::uint32_t data) {
     LoadHelpControl();
     const HelpEntryPoint entryPoint = control().entryPoint;
-    return entryPoint != nullptr ? entryPoint(caller, file, command, data) : nullptr;
+    if (entryPoint == nullptr) {
+        return nullptr;
+    }
+    const std::string topic = locatedTopic(file);
+    return entryPoint(caller, file == nullptr ? nullptr : topic.c_str(), command, data);
 }
 
 int HelpLoadAttempts() {

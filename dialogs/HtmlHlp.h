@@ -12,8 +12,9 @@
 // system's normal library search.
 extern std::string HelpLibraryName;
 
-// The topic the Help command shows: the help file, relative to the current directory (or,
-// when it is not there, beside the executable), and the page inside it after "::".
+// The topic the Help command shows: the help file and the page inside it after "::". A help
+// file named without a folder is the one installed beside the executable; only when there is
+// none there is it looked for in the current directory.
 inline constexpr const char* kHelpTopic = "fruits.chm::/contents.htm";
 
 // Show the topic named by the file argument.
@@ -26,6 +27,11 @@ void LoadHelpControl();
 // the viewer's window (a QWidget*) or nullptr when there is no viewer or nothing was shown.
 // caller is the window that asks (a QWidget*, may be nullptr).
 void* HtmlHelp(void* caller, const char* file, std::uint32_t command, std::uint32_t data);
+
+// Where a help file of this name is read from: programFolder/name when a file of that name is
+// there, else the name as given (relative to the current directory). A name with a folder is
+// returned as given.
+std::string LocateHelpFile(const std::string& name, const std::string& programFolder);
 
 // How many times a load was attempted in this run (0 or 1), for tests.
 int HelpLoadAttempts();

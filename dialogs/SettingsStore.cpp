@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/SettingsStore.h"
+#include "platform/FileRead.h"
+#include "platform/FileReplace.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,11 +9,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QSaveFile>
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <system_error>
 
 namespace {
@@ -25,31 +27,68 @@ constexpr const char* kFileName = "settings.json";
 constexpr qint64 kLargestDword = 0xFFFFFFFFLL;
 constexpr unsigned kLowestByteMask = 0xFFU;
 
+// The largest settings file read; anything longer is not ours and counts as unreadable.
+constexpr std::size_t kMaxSettingsFileBytes = std::size_t{1} << 20;
+
+bool isAbsolute(const QString& path) {
+    return path.startsWith(QLatin1Char('/'));
+}
+
+// $XDG_CONFIG_HOME when it is an absolute path (a relative one is to be ignored), else
+// $HOME/.config; empty when there is no home folder, so that nothing lands in the root
+// folder or wherever the game happened to be started.
 QString configHome() {
     const QString fromEnvironment = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!fromEnvironment.isEmpty()) {
+    if (isAbsolute(fromEnvironment)) {
         return fromEnvironment;
     }
-    return QDir::homePath() + QStringLiteral("/.config");
+    const QString home = qEnvironmentVariable("HOME");
+    if (!isAbsolute(home)) {
+        return {};
+    }
+    return home + QStringLiteral("/.config");
 }
 
 QString settingsPath() {
-    return configHome() + QLatin1Char('/') + QLatin1String(kVendorFolder) + QLatin1Char('/') + QLatin1String(kFileName);
+    const QString home = configHome();
+    if (home.isEmpty()) {
+        return {};
+    }
+    return home + QLatin1Char('/') + QLatin1String(kVendorFolder) + QLatin1Char('/') + QLatin1String(kFileName);
 }
 
-// The whole file as a JSON object; nothing for a missing, empty or damaged file, which the
-// reader treats like a missing key and the writer replaces.
-std::optional<QJsonObject> readDocument() {
-    QFile file(settingsPath());
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
+struct TStoredSettings {
+    // False when a file is there that could not be read whole: it must not be overwritten,
+    // or the keys it holds would be lost.
+    bool replaceable = true;
+    // The file's JSON object; nothing for a missing, empty or damaged file.
+    std::optional<QJsonObject> document;
+};
+
+// A damaged file reads like a missing key and may be replaced; an unreadable one (no right
+// to read it, not a regular file, too long) reads the same but is left alone.
+TStoredSettings readStored(const QString& path) {
+    TStoredSettings stored;
+    if (path.isEmpty()) {
+        return stored;
+    }
+    const platform::TFileContent file =
+        platform::ReadRegularFile(QFile::encodeName(path).toStdString(), kMaxSettingsFileBytes);
+    if (file.status == platform::TReadStatus::Missing) {
+        return stored;
+    }
+    if (file.status != platform::TReadStatus::Read || file.fileSize > kMaxSettingsFileBytes) {
+        stored.replaceable = false;
+        return stored;
     }
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(
+        QByteArray(reinterpret_cast<const char*>(file.bytes.data()), static_cast<qsizetype>(file.bytes.size())),
+        &error);
+    if (error.error == QJsonParseError::NoError && document.isObject()) {
+        stored.document = document.object();
     }
-    return document.object();
+    return stored;
 }
 
 // A 32-bit unsigned value; nothing when it is missing or holds anything else.
@@ -113,7 +152,7 @@ std::string SettingsFilePath() {
 
 void LoadSettings(TSettings& settings) {
     settings = TSettings{};
-    if (const auto document = readDocument()) {
+    if (const auto document = readStored(settingsPath()).document) {
         const QJsonValue key = document->value(QLatin1String(kKeyName));
         if (key.isObject()) {
             readKey(key.toObject(), settings);
@@ -125,22 +164,27 @@ void LoadSettings(TSettings& settings) {
 }
 
 void SaveSettings(const TSettings& settings) {
-    QJsonObject document = readDocument().value_or(QJsonObject{});
+    // Every failure here is silent by design: the game goes on with the values in memory.
+    const QString path = settingsPath();
+    if (path.isEmpty()) {
+        return;
+    }
+    const TStoredSettings stored = readStored(path);
+    if (!stored.replaceable) {
+        return;
+    }
+    QJsonObject document = stored.document.value_or(QJsonObject{});
     QJsonObject key = document.value(QLatin1String(kKeyName)).toObject();
     key.insert(QLatin1String(kDirectoryValue), QString::fromStdString(settings.LastDirectory));
     key.insert(QLatin1String(kPlaySoundsValue), static_cast<qint64>(settings.PlaySounds));
     key.insert(QLatin1String(kShowHintsValue), static_cast<qint64>(settings.ShowHints));
     document.insert(QLatin1String(kKeyName), key);
 
-    // Every failure here is silent by design: the game goes on with the values in memory.
-    const QString path = settingsPath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         return;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return;
-    }
-    file.write(QJsonDocument(document).toJson(QJsonDocument::Indented));
-    file.commit();
+    const QByteArray text = QJsonDocument(document).toJson(QJsonDocument::Indented);
+    (void)platform::ReplaceFile(
+        QFile::encodeName(path).toStdString(),
+        {std::span(reinterpret_cast<const std::uint8_t*>(text.constData()), static_cast<std::size_t>(text.size()))});
 }

@@ -5,7 +5,8 @@
 #include <string>
 
 // The three per-user settings of the game. They live in
-// $XDG_CONFIG_HOME/Melvoria/settings.json (~/.config when the variable is unset or empty),
+// $XDG_CONFIG_HOME/Melvoria/settings.json (~/.config when the variable is unset, empty or
+// not an absolute path; nowhere at all when there is no home folder either),
 // in the object "Software\Melvoria": "stnDirectory" a string, "stnPlaySounds" and
 // "stnShowHints" 32-bit unsigned integers.
 //
@@ -21,14 +22,17 @@ struct TSettings {
 
 // Sets the defaults, then reads "stnPlaySounds", "stnShowHints" and "stnDirectory" in this
 // order, stopping at the first value that is missing or of the wrong type (a missing
-// "stnDirectory" reads as empty). A missing, empty or unreadable file reads as a missing key.
+// "stnDirectory" reads as empty). A missing, empty, damaged or unreadable file reads as a
+// missing key; only a regular file of at most 1 MiB is read.
 // An empty folder, or one where nothing exists any more, becomes the current directory.
 // Never fails and never writes anything.
 void LoadSettings(TSettings& settings);
 
 // Writes all three values, replacing the file atomically (a damaged file is replaced whole;
-// other keys of a readable file are kept). Failures are silent.
+// other keys of a readable file are kept). A failed write leaves the old file as it was, and
+// a file that is there but cannot be read is never replaced. Failures are silent.
 void SaveSettings(const TSettings& settings);
 
-// The settings file's full path as LoadSettings and SaveSettings use it now.
+// The settings file's full path as LoadSettings and SaveSettings use it now; empty when
+// there is nowhere to keep settings.
 std::string SettingsFilePath();

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "graphics/BmpWriter.h"
-#include "graphics/ReplaceFile.h"
+#include "platform/FileReplace.h"
 #include "platform/LittleEndian.h"
 
 #include <array>
@@ -69,5 +69,5 @@ std::vector<std::uint8_t> bottomUpRows(const TRGBPicter& picture) {
 bool SavePicterToBmp(const TRGBPicter& picture, const std::string& fileName) {
     const std::vector<std::uint8_t> rows = bottomUpRows(picture);
     const Header header = makeHeader(picture.Width, picture.Height, rows.size());
-    return ReplaceFileContent(fileName, {header.bytes(), rows});
+    return platform::ReplaceFileContent(fileName, {header.bytes(), rows});
 }

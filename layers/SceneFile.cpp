@@ -1,21 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "layers/SceneFile.h"
 
-#include "graphics/ReplaceFile.h"
 #include "graphics/Zlib.h"
 #include "layers/TruncToInt.h"
+#include "platform/FileRead.h"
+#include "platform/FileReplace.h"
 #include "platform/LittleEndian.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <fcntl.h>
 #include <limits>
 #include <optional>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -107,6 +104,9 @@ std::optional<TParsedScenes> parseSceneImage(std::span<const std::uint8_t> conte
         if (count <= 0) {
             continue;
         }
+        if (count > kMaxSceneParts) {
+            return std::nullopt;
+        }
         if ((content.size() - position) / kSceneRecordBytes < static_cast<std::size_t>(count)) {
             return std::nullopt;
         }
@@ -128,38 +128,31 @@ std::optional<TParsedScenes> parseSceneImage(std::span<const std::uint8_t> conte
     return scenes;
 }
 
-// The whole file, or nothing after showing why.
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& fileName) {
-    // A pipe without a writer opens at once and reads as empty instead of blocking the game.
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        platform::showError(kCantOpen);
-        return std::nullopt;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || info.st_size <= 0) {
-        ::close(fd);
-        platform::showError(kCantOpen);
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t result = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (result < 0 && errno == EINTR) {
-            continue;
+// The longest file a scene can need: a stream that inflates to kMaxInflatedBytes, even as
+// stored (uncompressed) blocks of a few kilobytes each with their framing, and the zlib
+// header and checksum. Bytes after the stream are ignored, so nothing past this is read.
+constexpr std::size_t kMaxSceneFileBytes = kMaxInflatedBytes + kMaxInflatedBytes / 1024 + 4096;
+
+// The file's first bytes (all a scene can use), or nothing after showing why.
+std::optional<std::vector<std::uint8_t>> readSceneFile(const std::string& fileName) {
+    platform::TFileContent file = platform::ReadRegularFile(fileName, kMaxSceneFileBytes);
+    switch (file.status) {
+    case platform::TReadStatus::Read:
+        if (file.fileSize == 0) {
+            platform::showError(kCantOpen);
+            return std::nullopt;
         }
-        if (result <= 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(result);
-    }
-    ::close(fd);
-    if (done < bytes.size()) {
+        return std::move(file.bytes);
+    case platform::TReadStatus::ReadFailed:
         platform::showError(kCantRead);
         return std::nullopt;
+    case platform::TReadStatus::Missing:
+    case platform::TReadStatus::CantOpen:
+    case platform::TReadStatus::NotRegular:
+        break;
     }
-    return bytes;
+    platform::showError(kCantOpen);
+    return std::nullopt;
 }
 
 } // namespace
@@ -169,12 +162,12 @@ bool SaveScenes(const std::string& fileName, TSceneLists scenes, const TListOfIm
     const std::vector<std::uint8_t> compressed =
         CompressStream(buildSceneImage(scenes, images.ScaleFactor, firstPaletteImage), kSceneCompressionLevel);
 
-    return ReplaceFileContent(fileName, {compressed});
+    return platform::ReplaceFileContent(fileName, {compressed});
 }
 
 bool LoadScenes(const std::string& fileName, TSceneLists scenes, const TListOfImages& images,
                 std::int32_t firstPaletteImage, std::int32_t paletteCount) {
-    const std::optional<std::vector<std::uint8_t>> file = readWholeFile(fileName);
+    const std::optional<std::vector<std::uint8_t>> file = readSceneFile(fileName);
     if (!file) {
         return false;
     }

@@ -27,6 +27,10 @@ inline constexpr std::size_t kSceneCountBytes = 4;
 // off the stage, and later sums of a coordinate and a size must stay within 32 bits.
 inline constexpr std::int32_t kMaxSceneCoordinate = 1 << 20;
 
+// A fruit holding more parts than this is refused: no child places more than a few hundred,
+// and each part costs memory in every undo step and time in every drag.
+inline constexpr std::int32_t kMaxSceneParts = 10000;
+
 using TSceneLists = std::span<TListOfLayers* const, kSceneCount>;
 
 // Writes the ten scenes to fileName, reading ScaleFactor from images. The file is
@@ -42,13 +46,13 @@ bool SaveScenes(const std::string& fileName, TSceneLists scenes, const TListOfIm
 // it is read and inflated, then all ten blocks are checked (every count and record
 // present, every stored image index plus firstPaletteImage a palette picture, that is
 // in firstPaletteImage .. firstPaletteImage + paletteCount - 1 and in the store, and both
-// coordinates within kMaxSceneCoordinate), and only then are the lists refilled. Loaded
+// coordinates within kMaxSceneCoordinate, no block over kMaxSceneParts), and only then are the lists refilled. Loaded
 // layers get their picture, position and draw mode from the file, Flags lfMovable and
-// their size from the image store. Returns false after showing "Can't open the file" (a
-// missing or empty file) or "Can't read the file" (a failed or short read, or content that
-// fails the checks). Damaged zlib data throws TDecompressionError with zlib's message,
-// also before any list is touched. Bytes after the stream and after the tenth block are
-// ignored.
+// their size from the image store. Only a regular file is read, and no more of it than a
+// scene can need. Returns false after showing "Can't open the file" (a missing or empty
+// file, a folder or anything else that is not a regular file) or "Can't read the file" (a failed or short read, or
+// content that fails the checks). Damaged zlib data throws TDecompressionError with zlib's message, also before any
+// list is touched. Bytes after the stream and after the tenth block are ignored.
 bool LoadScenes(const std::string& fileName, TSceneLists scenes, const TListOfImages& images,
                 std::int32_t firstPaletteImage, std::int32_t paletteCount);
 

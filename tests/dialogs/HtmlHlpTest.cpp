@@ -10,8 +10,12 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -124,6 +128,85 @@ TEST_F(HtmlHlpTest, DamagedFileOrUnknownPageOrCommandShowsNothing) {
     constexpr std::uint32_t kOtherCommand = 15;
     EXPECT_EQ(HtmlHelp(nullptr, kHelpTopic, kOtherCommand, 0), nullptr);
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+}
+
+// A hostile help file in the folder the game was started from: refused at once, never read
+// whole, never laid out.
+TEST_F(HtmlHlpTest, HostileHelpFileInTheCurrentFolderIsRefusedAtOnce) {
+    HelpLibraryName = PIPPA_TEST_HELP_VIEWER;
+    const std::string path = startFolder_.filePath("fruits.chm").toStdString();
+    const auto nestedPage = [](int depth) {
+        std::string page = "<html><body>";
+        for (int i = 0; i < depth; ++i) {
+            page += "<table><tr><td>";
+        }
+        page += "deep";
+        for (int i = 0; i < depth; ++i) {
+            page += "</td></tr></table>";
+        }
+        return page + "</body></html>";
+    };
+    const auto writeArchive = [&](const std::string& contents) {
+        const std::vector<std::uint8_t> packed =
+            PackHelpArchive({{"contents.htm", {contents.begin(), contents.end()}}});
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(packed.data()), packed.size());
+    };
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a good archive of 20 MiB", [&] { writeArchive("<p>big</p>" + std::string(20 << 20, ' ')); }},
+        {"tables nested 200 deep", [&] { writeArchive(nestedPage(200)); }},
+        {"tables nested 20 000 deep", [&] { writeArchive(nestedPage(20000)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        c.make();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(HtmlHelp(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0), nullptr);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    }
+    // The same page nested as a help page is shows.
+    std::filesystem::remove(path);
+    writeArchive(nestedPage(8));
+    void* window = HtmlHelp(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(BrowserOf(window)->toPlainText().trimmed(), "deep");
+}
+
+TEST(LocateHelpFile, TheInstalledHelpBesideTheProgramComesFirst) {
+    QTemporaryDir program;
+    QTemporaryDir current;
+    ASSERT_TRUE(program.isValid() && current.isValid());
+    const std::string programFolder = program.path().toStdString();
+    const auto saved = std::filesystem::current_path();
+    std::filesystem::current_path(current.path().toStdString());
+    std::ofstream("fruits.chm") << "hostile";
+    EXPECT_EQ(LocateHelpFile("fruits.chm", programFolder), "fruits.chm"); // none installed: the current folder
+    std::ofstream(programFolder + "/fruits.chm") << "installed";
+    EXPECT_EQ(LocateHelpFile("fruits.chm", programFolder), programFolder + "/fruits.chm");
+    EXPECT_EQ(LocateHelpFile("./fruits.chm", programFolder), "./fruits.chm"); // a folder given stays
+    std::filesystem::current_path(saved);
+}
+
+TEST(HelpArchive, PageNestingCountsBlockContainersOnly) {
+    const struct {
+        const char* page;
+        int nesting;
+    } cases[] = {
+        {"<p>plain</p>", 0},
+        {"<TABLE><tr><td><Table></table></TABLE>", 2},
+        {"<ul><li>a<li>b<li>c</ul><ul><li>d</ul>", 1}, // unclosed items do not add up
+        {"<div><div></div><div><blockquote>x</blockquote></div></div>", 3},
+        {"<!-- <div><div><div> --><div>", 1},
+        {"</div></div><div>", 1}, // stray end tags never go below the top
+        {"<divider><tables>", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HelpPageNesting(c.page), c.nesting) << c.page;
+    }
 }
 
 TEST(HelpArchive, RoundTripAndDamagedFilesAreRejected) {

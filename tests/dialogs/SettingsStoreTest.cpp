@@ -7,6 +7,12 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include "tests/support/ChildProcess.h"
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -22,7 +28,22 @@ struct ReadCase {
     bool folderFromFile;
 };
 
-class SettingsStoreTest : public SettingsFixture {};
+class SettingsStoreTest : public SettingsFixture {
+public:
+    void MakeLinkToZero() const { std::filesystem::create_symlink("/dev/zero", SettingsFile()); }
+    void MakePipe() const { ASSERT_EQ(::mkfifo(SettingsFile().c_str(), 0600), 0); }
+    void MakeHugeFile() const {
+        WriteSettingsFile("{}");
+        std::filesystem::resize_file(SettingsFile(), std::uintmax_t{2} << 20);
+    }
+    static std::optional<std::string> ReadSettingsFileAt(const std::string& configHome) {
+        std::ifstream in(configHome + "/Melvoria/settings.json", std::ios::binary);
+        if (!in) {
+            return std::nullopt;
+        }
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
 
 TEST_F(SettingsStoreTest, LoadSettings_ReadsInOrderAndStopsAtFirstFailure) {
     const std::string folder = ExistingFolder();
@@ -136,6 +157,141 @@ TEST_F(SettingsStoreTest, SettingsFilePath_FollowsXdgConfigHomeOrFallsBackToHome
     qputenv("XDG_CONFIG_HOME", "");
     qputenv("HOME", QByteArray::fromStdString(ExistingFolder()));
     EXPECT_EQ(SettingsFilePath(), ExistingFolder() + "/.config/Melvoria/settings.json");
+}
+
+TEST_F(SettingsStoreTest, SettingsFilePath_IgnoresARelativeConfigHomeAndNeedsAHome) {
+    const struct {
+        const char* name;
+        std::optional<std::string> configHome; // nothing: unset
+        std::optional<std::string> home;
+        std::string expected;
+    } cases[] = {
+        {"relative config home", "relative/config", ExistingFolder(),
+         ExistingFolder() + "/.config/Melvoria/settings.json"},
+        {"no home, no config home", std::nullopt, std::nullopt, ""},
+        {"empty home", "", "", ""},
+        {"relative config home and no home", "cfg", std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.configHome ? qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(*c.configHome))
+                     : qunsetenv("XDG_CONFIG_HOME");
+        c.home ? qputenv("HOME", QByteArray::fromStdString(*c.home)) : qunsetenv("HOME");
+        EXPECT_EQ(SettingsFilePath(), c.expected);
+    }
+}
+
+TEST_F(SettingsStoreTest, SaveSettings_WritesNothingWithoutAHomeFolder) {
+    // Started from a scratch folder, so that a write relative to it would show up there.
+    const auto saved = std::filesystem::current_path();
+    std::filesystem::current_path(ExistingFolder());
+    const bool rootHadSettings = std::filesystem::exists("/.config/Melvoria/settings.json");
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("HOME");
+    TSettings settings;
+    settings.PlaySounds = 0;
+    SaveSettings(settings);
+    TSettings read;
+    LoadSettings(read);
+    EXPECT_EQ(read.PlaySounds, 1);
+    EXPECT_TRUE(std::filesystem::is_empty(ExistingFolder()));
+    if (!rootHadSettings) {
+        EXPECT_FALSE(std::filesystem::exists("/.config/Melvoria/settings.json"));
+    }
+    std::filesystem::current_path(saved);
+}
+
+// A settings file that is there but cannot be read whole reads as the defaults, at once,
+// and is never replaced: its other keys would be lost.
+TEST_F(SettingsStoreTest, UnreadableSettingsFileGivesTheDefaultsAndIsKept) {
+    const std::string kept = "{\"Software\\\\Melvoria\": {\"stnPlaySounds\": 0, \"stnShowHints\": 0}}";
+    const struct {
+        const char* name;
+        void (SettingsStoreTest::*make)() const;
+    } cases[] = {
+        {"link to an endless device", &SettingsStoreTest::MakeLinkToZero},
+        {"pipe", &SettingsStoreTest::MakePipe},
+        {"longer than any settings", &SettingsStoreTest::MakeHugeFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(SettingsFolder());
+        std::filesystem::create_directories(SettingsFolder());
+        (this->*c.make)();
+        struct stat before {};
+        ASSERT_EQ(::lstat(SettingsFile().c_str(), &before), 0);
+        TSettings read;
+        LoadSettings(read);
+        EXPECT_EQ(read.PlaySounds, 1);
+        EXPECT_EQ(read.ShowHints, 1);
+        TSettings changed;
+        changed.PlaySounds = 0;
+        changed.LastDirectory = ExistingFolder();
+        SaveSettings(changed);
+        struct stat after {};
+        ASSERT_EQ(::lstat(SettingsFile().c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+    }
+
+    // A file the user may write but not read.
+    WriteSettingsFile(kept);
+    ::chmod(SettingsFile().c_str(), 0200);
+    auto saveWithoutReading = [&] {
+        if (::access(SettingsFile().c_str(), R_OK) == 0) {
+            return 2;
+        }
+        TSettings read;
+        LoadSettings(read);
+        SaveSettings(TSettings{});
+        return read.PlaySounds == 1 && read.ShowHints == 1 ? 0 : 1;
+    };
+    if (::geteuid() == 0) {
+        // Root reads anything: the save runs as another user who owns the folders.
+        for (const std::string& path : {ConfigHome(), SettingsFolder(), SettingsFile()}) {
+            ASSERT_EQ(::chown(path.c_str(), kTestUserId, kTestUserId), 0);
+        }
+        EXPECT_EQ(RunAsUser(kTestUserId, saveWithoutReading), 0);
+    } else {
+        EXPECT_EQ(saveWithoutReading(), 0);
+    }
+    ::chmod(SettingsFile().c_str(), 0600);
+    EXPECT_EQ(ReadSettingsFile(), kept);
+}
+
+// A disk that fills up under the save leaves the old settings exactly as they were.
+TEST_F(SettingsStoreTest, SaveSettings_OnAFullDiskKeepsTheOldFile) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to mount a tiny file system that can be filled";
+    }
+    const std::string disk = ExistingFolder() + "/disk";
+    std::filesystem::create_directory(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    }
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(disk));
+    TSettings first;
+    first.PlaySounds = 0;
+    first.LastDirectory = ExistingFolder();
+    SaveSettings(first);
+    const auto old = ReadSettingsFileAt(disk);
+    ASSERT_TRUE(old.has_value());
+    {
+        // Fill every free block.
+        std::ofstream filler(disk + "/filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+        }
+    }
+    TSettings second = first;
+    second.PlaySounds = 1;
+    second.LastDirectory = ExistingFolder() + "/" + std::string(200, 'd');
+    SaveSettings(second);
+    EXPECT_EQ(ReadSettingsFileAt(disk), old);
+    const auto leftover = std::distance(std::filesystem::directory_iterator(disk + "/Melvoria"), {});
+    ::umount2(disk.c_str(), MNT_DETACH);
+    EXPECT_EQ(leftover, 1);
 }
 
 } // namespace

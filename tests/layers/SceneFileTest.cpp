@@ -319,6 +319,10 @@ TEST_F(SceneFileTest, RejectedFilesChangeNothing) {
         {"far to the right", SceneImage({Block(1, {Record(0, kHuge, 0, 2)})}), kPaletteCount},
         {"far above", SceneImage({Block(1, {Record(0, 0, -kHuge, 2)})}), kPaletteCount},
         {"the smallest Left", SceneImage({Block(1, {Record(0, INT32_MIN, 0, 2)})}), kPaletteCount},
+        {"more parts than a fruit may hold",
+         SceneImage({Block(0),
+                     Block(kMaxSceneParts + 1, std::vector<Bytes>(kMaxSceneParts + 1, Record(0, 5, 5, dmColorKey)))}),
+         kPaletteCount},
     };
     FillScenes();
     scenes[0]->TakeSnapshot();
@@ -333,6 +337,42 @@ TEST_F(SceneFileTest, RejectedFilesChangeNothing) {
     }
 }
 
+TEST_F(SceneFileTest, AFruitFullToTheLimitStillOpens) {
+    WriteFile(
+        Path("full.mvs"),
+        CompressStream(
+            SceneImage({Block(kMaxSceneParts, std::vector<Bytes>(kMaxSceneParts, Record(1, 3, 4, dmColorKey)))}), 9));
+    ASSERT_TRUE(Load(Path("full.mvs")));
+    EXPECT_EQ(scenes[0]->LayerCount(), kMaxSceneParts);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+// A good scene padded to a terabyte (a sparse file: no disk used) opens like the scene
+// alone: only the bytes a stream can need are read, the padding after it is ignored.
+TEST_F(SceneFileTest, HugePaddingAfterTheStreamIsNeitherReadNorHeld) {
+    FillScenes();
+    const auto placed = [this] {
+        std::vector<Parts> all;
+        for (const auto& scene : scenes) {
+            all.push_back(layertest::PartsBackToFront(*scene));
+        }
+        return all;
+    };
+    const auto saved = placed();
+    const std::string padded = Path("padded.mvs");
+    ASSERT_TRUE(Save(padded));
+    constexpr off_t kTerabyte = off_t{1} << 40;
+    if (::truncate(padded.c_str(), kTerabyte) != 0) {
+        GTEST_SKIP() << "this file system cannot hold a sparse file of a terabyte";
+    }
+    for (auto& scene : scenes) {
+        scene->Clear();
+    }
+    ASSERT_TRUE(Load(padded));
+    EXPECT_EQ(placed(), saved);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
 TEST_F(SceneFileTest, OpenFailuresShowTheirMessageAndChangeNothing) {
     WriteFile(Path("empty.mvs"), {});
     fs::create_directory(Path("folder.mvs"));
@@ -345,7 +385,8 @@ TEST_F(SceneFileTest, OpenFailuresShowTheirMessageAndChangeNothing) {
     const Case cases[] = {
         {"missing file", Path("missing.mvs"), "Can't open the file"},
         {"empty file", Path("empty.mvs"), "Can't open the file"},
-        {"a folder", Path("folder.mvs"), "Can't read the file"},
+        {"a folder", Path("folder.mvs"), "Can't open the file"},
+        {"a device", "/dev/zero", "Can't open the file"},
         {"a pipe nobody writes to", Path("pipe.mvs"), "Can't open the file"},
     };
     FillScenes();
