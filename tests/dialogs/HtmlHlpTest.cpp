@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QWidget>
@@ -124,6 +125,36 @@ TEST_F(HtmlHlpTest, DamagedFileOrUnknownPageOrCommandShowsNothing) {
     constexpr std::uint32_t kOtherCommand = 15;
     EXPECT_EQ(HtmlHelp(nullptr, kHelpTopic, kOtherCommand, 0), nullptr);
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+}
+
+// The viewer opens over the middle of the game's window, but never past the screen's edges:
+// on an 800 x 600 screen it is taller than the screen's free area allows.
+TEST_F(HtmlHlpTest, ViewerOpensWholeInsideTheScreensAvailableArea) {
+    PutHelpFileInStartFolder();
+    HelpLibraryName = PIPPA_TEST_HELP_VIEWER;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* what;
+        QRect caller;
+    };
+    const Case cases[] = {
+        {"game centred on the screen", QRect(area.center() - QPoint(332, 279), QSize(664, 559))},
+        {"game wider and taller than the screen", QRect(area.topLeft() - QPoint(24, 0), QSize(848, 713))},
+        {"game pushed to the bottom-right corner", QRect(area.bottomRight() - QPoint(100, 100), QSize(664, 559))},
+        {"game pushed off the top-left corner", QRect(area.topLeft() - QPoint(500, 400), QSize(664, 559))},
+    };
+    for (const Case& c : cases) {
+        QWidget caller(nullptr, Qt::FramelessWindowHint);
+        caller.setGeometry(c.caller);
+        auto* window = static_cast<QWidget*>(HtmlHelp(&caller, kHelpTopic, HH_DISPLAY_TOPIC, 0));
+        ASSERT_NE(window, nullptr) << c.what;
+        QApplication::processEvents();
+        EXPECT_TRUE(area.contains(window->frameGeometry()))
+            << c.what << ": the viewer stands at " << window->frameGeometry().x() << "," << window->frameGeometry().y()
+            << " size " << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+        EXPECT_GT(window->height(), area.height() / 2) << c.what << ": the viewer was made needlessly small";
+        delete window;
+    }
 }
 
 TEST(HelpArchive, RoundTripAndDamagedFilesAreRejected) {
