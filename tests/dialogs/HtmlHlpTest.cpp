@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/HtmlHlp.h"
 #include "dialogs/HelpArchive.h"
+#include "graphics/ListOfImages.h"
+#include "layers/ListOfLayers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -200,6 +202,34 @@ TEST(HelpFile, EveryLinkAndPictureIsInside) {
             EXPECT_TRUE(archive->count(target.toStdString())) << name << " names " << target.toStdString();
         }
     }
+}
+
+// The toolbar page tells how far Undo reaches back; that is counted here on a real history
+// after more changes than it can hold.
+TEST(HelpFile, TheToolbarPageNamesHowManyStepsUndoReaches) {
+    TListOfImages images;
+    images.AddPlainImage(2, 2, 0);
+    TListOfLayers scene(&images);
+    for (int change = 0; change < 3 * TListOfLayers::kHistorySlotCount; ++change) {
+        scene.TakeSnapshot();
+        scene.AddLayer(change, 0, 0, dmColorKey, lfMovable);
+        scene.CommitSnapshot(true);
+    }
+    int undos = 0;
+    while (scene.CanUndo() && undos < 100) {
+        scene.StepHistory(TListOfLayers::kUndo);
+        ++undos;
+    }
+
+    const auto archive = UnpackHelpArchive(readBytes(PIPPA_TEST_HELP_FILE));
+    ASSERT_TRUE(archive.has_value() && archive->count("toolbar.htm"));
+    const auto& bytes = archive->at("toolbar.htm");
+    const QString page = QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const QRegularExpressionMatch said = QRegularExpression(R"(up to\s+(\w+)\s+steps)").match(page);
+    ASSERT_TRUE(said.hasMatch()) << "the toolbar page does not say how far Undo reaches";
+    const QStringList numbers = {"zero", "one", "two",   "three",  "four",  "five",  "six",
+                                 "seven", "eight", "nine", "ten", "eleven", "twelve"};
+    EXPECT_EQ(numbers.indexOf(said.captured(1)), undos) << "the page says " << said.captured(1).toStdString();
 }
 
 } // namespace
