@@ -81,7 +81,8 @@ void THintsAndSounds::ShowHintBalloon(const std::string& text) {
     const QPoint pointer = QCursor::pos();
     // Near an edge of the screen the balloon is moved in, whole and at its size, rather than
     // have a part of its text run off the screen.
-    balloon_->setGeometry(MovedInside(HintBalloonRect(measured, pointer, pointingHandShown()), AvailableAreaAt(pointer)));
+    balloon_->setGeometry(
+        MovedInside(HintBalloonRect(measured, pointer, pointingHandShown()), AvailableAreaAt(pointer)));
     balloon_->show();
 }
 

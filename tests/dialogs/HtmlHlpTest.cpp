@@ -227,8 +227,8 @@ TEST(HelpFile, TheToolbarPageNamesHowManyStepsUndoReaches) {
     const QString page = QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     const QRegularExpressionMatch said = QRegularExpression(R"(up to\s+(\w+)\s+steps)").match(page);
     ASSERT_TRUE(said.hasMatch()) << "the toolbar page does not say how far Undo reaches";
-    const QStringList numbers = {"zero", "one", "two",   "three",  "four",  "five",  "six",
-                                 "seven", "eight", "nine", "ten", "eleven", "twelve"};
+    const QStringList numbers = {"zero",  "one",   "two",  "three", "four",   "five",  "six",
+                                 "seven", "eight", "nine", "ten",   "eleven", "twelve"};
     EXPECT_EQ(numbers.indexOf(said.captured(1)), undos) << "the page says " << said.captured(1).toStdString();
 }
 
