@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <optional>
@@ -60,6 +62,18 @@ std::int32_t FilterNumber(const QString& filter, const QFileDialog& dialog, cons
     return 0;
 }
 
+// The folder the dialogs start in. Until a folder was remembered, the settings hold the
+// folder the game was started from, which may be anywhere (a source tree, a system folder):
+// the user's pictures folder, or else the home folder, is where a parent looks first.
+QString InitialFolder(const TGame& game) {
+    const std::string& last = game.Settings.LastDirectory;
+    if (!last.empty() && last != game.Window.StartDirectory) {
+        return QString::fromStdString(last);
+    }
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+}
+
 // The window's Save or Open dialog, made the first time it is needed and kept for the
 // window's lifetime: the dialog then remembers its filter and name between uses as a
 // player expects, and the toolkit's dialog is built once instead of on every use.
@@ -89,7 +103,7 @@ QFileDialog& FileDialogOf(QFileDialog*& kept, QWidget* owner, const TGame& game,
     }
     QFileDialog& dialog = *kept;
     // Both dialogs start in the folder last used by either of them.
-    dialog.setDirectory(QString::fromStdString(game.Settings.LastDirectory));
+    dialog.setDirectory(InitialFolder(game));
     return dialog;
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/HintTexts.h"
 #include "platform/Resources.h"
+#include "platform/qt/ScreenArea.h"
 
 #include <QCursor>
 #include <QFontMetrics>
@@ -76,7 +77,11 @@ void THintsAndSounds::ShowHintBalloon(const std::string& text) {
                                                 Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, label);
     const int border = 2 * (kBalloonFrame + kBalloonMargin);
     const QSize measured(textRect.width() + border, textRect.height() + border);
-    balloon_->setGeometry(HintBalloonRect(measured, QCursor::pos(), pointingHandShown(owner_)));
+    const QPoint pointer = QCursor::pos();
+    // Near an edge of the screen the balloon is moved in, whole and at its size, rather than
+    // have a part of its text run off the screen.
+    balloon_->setGeometry(
+        MovedInside(HintBalloonRect(measured, pointer, pointingHandShown(owner_)), AvailableAreaAt(pointer)));
     balloon_->show();
 }
 

@@ -64,8 +64,9 @@ int main(int argc, char** argv) {
         ReportUnhandledError(error.what());
         return 1;
     }
+    // No display name: the toolkit would add it to every window's caption, and a message box
+    // is titled with its own caption alone ("Error"), which a narrow box would otherwise cut.
     QApplication::setApplicationName(QStringLiteral("Pippavanta"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Pippavanta"));
 
     TMainForm form(*game);
     form.show();

@@ -3,9 +3,12 @@
 // request. Its one entry point shows a topic of a help file in the viewer window.
 #include "dialogs/HelpViewer.h"
 
+#include "platform/qt/ScreenArea.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -46,6 +49,15 @@ QString locateHelpFile(const QString& name) {
 
 std::optional<HelpArchive> readArchive(const QString& path) {
     return ReadHelpFile(QFile::encodeName(path).toStdString());
+}
+
+// How far the window's frame reaches beyond its client area; none before the window manager
+// has framed it.
+QMargins frameMarginsOf(const QWidget& window) {
+    const QRect client = window.geometry();
+    const QRect frame = window.frameGeometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
 }
 
 QPointer<THelpViewer>& viewerWindow() {
@@ -116,6 +128,42 @@ THelpViewer::THelpViewer() {
     connect(browser, &QTextBrowser::backwardAvailable, backButton_, &QPushButton::setEnabled);
 }
 
+void THelpViewer::PlaceAround(QPoint centre) {
+    wantedCentre_ = centre;
+    FitIntoScreen();
+    // Until the window manager has framed the window its frame is unknown; the placement is
+    // made again once it is, so that the frame too lies inside the screen.
+    framePending_ = frameMarginsOf(*this).isNull();
+}
+
+void THelpViewer::FitIntoScreen() {
+    const QMargins frame = frameMarginsOf(*this);
+    QRect outer(QPoint(0, 0), kWindowSize.grownBy(frame));
+    outer.moveCenter(wantedCentre_);
+    const QRect fitted = FittedInside(outer, AvailableAreaAt(wantedCentre_));
+    resize(fitted.size().shrunkBy(frame));
+    // A window's position is that of its frame.
+    move(fitted.topLeft());
+}
+
+bool THelpViewer::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::WindowActivate:
+        if (framePending_ && !frameMarginsOf(*this).isNull()) {
+            framePending_ = false;
+            FitIntoScreen();
+        }
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
 bool THelpViewer::ShowTopic(const QString& path, const QString& page) {
     if (path != archivePath_) {
         auto archive = readArchive(path);
@@ -159,10 +207,12 @@ extern "C" Q_DECL_EXPORT void* HtmlHelpA(void* caller, const char* file, std::ui
         }
         return nullptr;
     }
-    if (fresh && caller != nullptr) {
-        // The caller is the game's window: the viewer first opens over its middle.
-        const QWidget* owner = static_cast<QWidget*>(caller)->window();
-        window->move(owner->frameGeometry().center() - window->rect().center());
+    if (fresh) {
+        // The caller is the game's window: the viewer first opens over its middle, as far as
+        // the screen allows; without one, in the middle of the screen.
+        const QPoint centre = caller != nullptr ? static_cast<QWidget*>(caller)->window()->frameGeometry().center()
+                                                : AvailableAreaAt(QPoint()).center();
+        window->PlaceAround(centre);
     }
     window->show();
     window->raise();

@@ -32,10 +32,20 @@ public:
     // Shows the page of the help file at path; false when the file cannot be read or has no
     // such page (the window then stays as it was).
     bool ShowTopic(const QString& path, const QString& page);
+    // Gives the window its usual size around the point, both cut down as far as needed to
+    // keep the whole window, frame included, inside the screen's available area.
+    void PlaceAround(QPoint centre);
 
     THelpBrowser* browser = nullptr;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    void FitIntoScreen();
+
+    QPoint wantedCentre_;
+    bool framePending_ = false;
     QString archivePath_;
     QPushButton* contentsButton_ = nullptr;
     QPushButton* backButton_ = nullptr;

@@ -25,11 +25,12 @@ void TSoundPlayer::Stop() {
 }
 
 bool TSoundPlayer::Play(std::span<const std::uint8_t> wavFile) {
+    // Every new sound ends the last one first, also one that turns out to be unplayable.
+    Stop();
     const auto wav = ParseWavImage(wavFile);
     if (!wav) {
         return false;
     }
-    Stop();
 
     QAudioFormat format;
     format.setChannelCount(wav->Channels);

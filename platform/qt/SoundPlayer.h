@@ -11,7 +11,8 @@ class QAudioSink;
 class QBuffer;
 
 // Plays whole WAV files from memory without waiting for them. A new sound cuts off the one
-// still playing. Without a sound server nothing is heard and nothing is reported.
+// still playing, even when the new one cannot be played. Without a sound server nothing is
+// heard and nothing is reported.
 class TSoundPlayer : public QObject {
     Q_OBJECT
 public:

@@ -86,6 +86,47 @@ TEST_F(HintBalloon, IsPlacedBelowThePointerAndMadeAnewAfterARelease) {
     EXPECT_EQ(hints.HintBalloon()->text(), "Eye");
 }
 
+// At the screen's edges the balloon keeps its size and stays as near its usual place as the
+// screen allows, but always whole inside the screen's free area.
+TEST_F(HintBalloon, NearTheScreensEdgesIsMovedInWhole) {
+    THintsAndSounds& hints = form->Hints();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const std::string text = "a pocket with the handkerchief";
+    // Moving the pointer over the window may change its shape, which moves the balloon: the
+    // shape is set again after every move.
+    const auto pointTo = [this](QPoint at) {
+        QCursor::setPos(at);
+        QApplication::processEvents();
+        form->ShowPointer(TPointerShape::GrabHand);
+    };
+    pointTo(area.center());
+    hints.ShowHintBalloon(text);
+    const QSize size = hints.HintBalloon()->size();
+    const QPoint usual = hints.HintBalloon()->geometry().topLeft() - area.center();
+
+    struct Case {
+        const char* where;
+        QPoint pointer;
+        bool keepsLeft;
+        bool keepsTop;
+    };
+    const Case cases[] = {
+        {"right edge", QPoint(area.right() - 5, area.center().y()), false, true},
+        {"bottom edge", QPoint(area.center().x(), area.bottom() - 2), true, false},
+        {"bottom-right corner", area.bottomRight(), false, false},
+        {"left edge", QPoint(area.left() + 3, area.center().y()), false, true},
+    };
+    for (const Case& c : cases) {
+        pointTo(c.pointer);
+        hints.ShowHintBalloon(text);
+        const QRect placed = hints.HintBalloon()->geometry();
+        EXPECT_EQ(placed.size(), size) << c.where;
+        EXPECT_TRUE(area.contains(placed)) << c.where << ": at " << placed.x() << "," << placed.y();
+        EXPECT_EQ(placed.left() == c.pointer.x() + usual.x(), c.keepsLeft) << c.where;
+        EXPECT_EQ(placed.top() == c.pointer.y() + usual.y(), c.keepsTop) << c.where;
+    }
+}
+
 TEST_F(HintBalloon, ShowsEveryHintWholeOnOneLine) {
     THintsAndSounds& hints = form->Hints();
     for (const char* text : {"Save  (Ctrl+S)", "Close  (Alt+F4)", "Walking stick", "a pocket with the handkerchief"}) {

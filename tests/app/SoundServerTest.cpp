@@ -107,4 +107,32 @@ TEST_F(SoundThroughServer, HoverSpeaksAndANewSoundCutsTheLastOff) {
     EXPECT_LT(restHeard, lengthOf("SndPocket")) << "the pocket was not cut off";
 }
 
+// A sound that cannot be played still ends the one playing, as any new sound does.
+TEST_F(SoundThroughServer, ASoundThatFailsToParseStillCutsTheLastOff) {
+    const QByteArray monitor = qgetenv("PIPPA_SOUND_MONITOR");
+    if (monitor.isEmpty()) {
+        GTEST_SKIP() << "needs a sound server: run by sound-test.sh";
+    }
+    QProcess recorder;
+    recorder.start("parec", {"-d", QString::fromUtf8(monitor), "--rate=44100", "--channels=1", "--format=s16le",
+                             "--latency-msec=20"});
+    ASSERT_TRUE(recorder.waitForStarted());
+    pump(500);
+
+    platform::CompiledResources resources;
+    TSoundPlayer player;
+    ASSERT_TRUE(player.Play(*resources.find("SndPocket"))) << "no output could be opened";
+    pump(400);
+    const std::uint8_t notAWav[] = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'};
+    EXPECT_FALSE(player.Play(notAWav));
+    pump(static_cast<int>(lengthOf("SndPocket") * 1000) + 500);
+
+    recorder.terminate();
+    recorder.waitForFinished();
+    const std::vector<Segment> segments = audibleSegments(recorder.readAllStandardOutput());
+    ASSERT_FALSE(segments.empty()) << "the pocket was not heard at all";
+    EXPECT_LT(segments.back().end - segments.front().start, lengthOf("SndPocket") * 0.6)
+        << "the pocket played on after the damaged sound";
+}
+
 } // namespace

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/HtmlHlp.h"
 #include "dialogs/HelpArchive.h"
+#include "graphics/ListOfImages.h"
+#include "layers/ListOfLayers.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QWidget>
@@ -209,6 +212,36 @@ TEST(HelpArchive, PageNestingCountsBlockContainersOnly) {
     }
 }
 
+// The viewer opens over the middle of the game's window, but never past the screen's edges:
+// on an 800 x 600 screen it is taller than the screen's free area allows.
+TEST_F(HtmlHlpTest, ViewerOpensWholeInsideTheScreensAvailableArea) {
+    PutHelpFileInStartFolder();
+    HelpLibraryName = PIPPA_TEST_HELP_VIEWER;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* what;
+        QRect caller;
+    };
+    const Case cases[] = {
+        {"game centred on the screen", QRect(area.center() - QPoint(332, 279), QSize(664, 559))},
+        {"game wider and taller than the screen", QRect(area.topLeft() - QPoint(24, 0), QSize(848, 713))},
+        {"game pushed to the bottom-right corner", QRect(area.bottomRight() - QPoint(100, 100), QSize(664, 559))},
+        {"game pushed off the top-left corner", QRect(area.topLeft() - QPoint(500, 400), QSize(664, 559))},
+    };
+    for (const Case& c : cases) {
+        QWidget caller(nullptr, Qt::FramelessWindowHint);
+        caller.setGeometry(c.caller);
+        auto* window = static_cast<QWidget*>(HtmlHelp(&caller, kHelpTopic, HH_DISPLAY_TOPIC, 0));
+        ASSERT_NE(window, nullptr) << c.what;
+        QApplication::processEvents();
+        EXPECT_TRUE(area.contains(window->frameGeometry()))
+            << c.what << ": the viewer stands at " << window->frameGeometry().x() << "," << window->frameGeometry().y()
+            << " size " << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+        EXPECT_GT(window->height(), area.height() / 2) << c.what << ": the viewer was made needlessly small";
+        delete window;
+    }
+}
+
 TEST(HelpArchive, RoundTripAndDamagedFilesAreRejected) {
     const HelpArchive entries = {{"contents.htm", {'<', 'p', '>'}}, {"images/a.png", {}}, {"x", {0, 255}}};
     const std::vector<std::uint8_t> packed = PackHelpArchive(entries);
@@ -252,6 +285,34 @@ TEST(HelpFile, EveryLinkAndPictureIsInside) {
             EXPECT_TRUE(archive->count(target.toStdString())) << name << " names " << target.toStdString();
         }
     }
+}
+
+// The toolbar page tells how far Undo reaches back; that is counted here on a real history
+// after more changes than it can hold.
+TEST(HelpFile, TheToolbarPageNamesHowManyStepsUndoReaches) {
+    TListOfImages images;
+    images.AddPlainImage(2, 2, 0);
+    TListOfLayers scene(&images);
+    for (int change = 0; change < 3 * TListOfLayers::kHistorySlotCount; ++change) {
+        scene.TakeSnapshot();
+        scene.AddLayer(change, 0, 0, dmColorKey, lfMovable);
+        scene.CommitSnapshot(true);
+    }
+    int undos = 0;
+    while (scene.CanUndo() && undos < 100) {
+        scene.StepHistory(THistoryDirection::Undo);
+        ++undos;
+    }
+
+    const auto archive = UnpackHelpArchive(readBytes(PIPPA_TEST_HELP_FILE));
+    ASSERT_TRUE(archive.has_value() && archive->count("toolbar.htm"));
+    const auto& bytes = archive->at("toolbar.htm");
+    const QString page = QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const QRegularExpressionMatch said = QRegularExpression(R"(up to\s+(\w+)\s+steps)").match(page);
+    ASSERT_TRUE(said.hasMatch()) << "the toolbar page does not say how far Undo reaches";
+    const QStringList numbers = {"zero",  "one",   "two",  "three", "four",   "five",  "six",
+                                 "seven", "eight", "nine", "ten",   "eleven", "twelve"};
+    EXPECT_EQ(numbers.indexOf(said.captured(1)), undos) << "the page says " << said.captured(1).toStdString();
 }
 
 } // namespace

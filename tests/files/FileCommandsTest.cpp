@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <filesystem>
@@ -149,6 +150,50 @@ TEST_F(FileCommandsTest, CancelledDialogsChangeNothingAndWriteNoSettings) {
     EXPECT_FALSE(fs::exists(SettingsFilePath()));
 }
 
+// Until a folder is remembered the dialogs start in the user's pictures folder, or the home
+// folder when there is none, and never in the folder the game happened to be started from.
+TEST_F(FileCommandsTest, DialogsFirstStartInThePicturesFolderOrHome) {
+    QTemporaryDir home;
+    struct RestoredHome {
+        QByteArray saved = qgetenv("HOME");
+        ~RestoredHome() { qputenv("HOME", saved); }
+    } restoredHome;
+    qputenv("HOME", home.path().toUtf8());
+    const QString pictures = home.path() + "/Pictures";
+    struct Case {
+        const char* what;
+        bool picturesFolder;
+        bool remembered;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"no pictures folder", false, false, home.path()},
+        {"a pictures folder", true, false, pictures},
+        {"a remembered folder", true, true, folder.path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.picturesFolder) {
+            QDir().mkpath(pictures);
+        }
+        if (c.remembered) {
+            game->Settings.LastDirectory = Dir() + "/";
+        } else {
+            // The settings hold the folder the game was started from, as on a first run.
+            ASSERT_EQ(game->Settings.LastDirectory, game->Window.StartDirectory);
+        }
+        for (const std::int32_t command : {cmSave, cmOpen}) {
+            AnswerNextModal([&](QWidget* modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                ASSERT_NE(dialog, nullptr);
+                EXPECT_EQ(dialog->directory().absolutePath(), QDir(c.expected).absolutePath()) << command;
+                static_cast<QDialog*>(dialog)->reject();
+            });
+            RunCommand(*form, command, nullptr);
+        }
+    }
+}
+
 // The window keeps one Save and one Open dialog; printing in between must leave them
 // working, and each comes back in the folder last used.
 TEST_F(FileCommandsTest, TheKeptDialogsComeBackInTheLastFolderAfterAPrint) {
@@ -159,8 +204,10 @@ TEST_F(FileCommandsTest, TheKeptDialogsComeBackInTheLastFolderAfterAPrint) {
         firstSave = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(firstSave, nullptr);
         EXPECT_EQ(firstSave->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), "fruits");
-        EXPECT_EQ(firstSave->directory().absolutePath() + "/",
-                  QDir(QString::fromStdString(game->Settings.LastDirectory)).absolutePath() + "/");
+        // Nothing was remembered yet: the pictures folder, or home when there is none.
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        EXPECT_EQ(firstSave->directory().absolutePath(),
+                  QDir(QFileInfo(pictures).isDir() ? pictures : QDir::homePath()).absolutePath());
         firstSave->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(PathOf("a")));
         static_cast<QDialog*>(firstSave)->accept();
     });
