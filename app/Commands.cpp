@@ -5,6 +5,7 @@
 #include "app/FruitStage.h"
 #include "app/GameApplication.h"
 #include "app/MainForm.h"
+#include "app/PictureExport.h"
 #include "app/SceneAssembly.h"
 #include "app/UndoRedoButtons.h"
 #include "dialogs/HtmlHlp.h"
@@ -93,6 +94,9 @@ void DispatchCommand(TMainForm& form, std::int32_t command, TLayer* layer) {
     case cmAbout:
         ShowAboutDialog(&form);
         break;
+    case cmCopy:
+        CopyPictureToClipboard(game);
+        break;
     default:
         break;
     }
@@ -120,6 +124,9 @@ void HandleShortcut(TMainForm& form, int key, Qt::KeyboardModifiers modifiers) {
     }
     const TListOfLayers& active = *form.Game().Scene.ActiveScene;
     switch (key) {
+    case Qt::Key_C:
+        RunCommand(form, cmCopy, nullptr);
+        break;
     case Qt::Key_N:
         RunCommand(form, cmNew, nullptr);
         break;

@@ -21,6 +21,8 @@ enum TCommandId : std::int32_t {
     cmOptions = 20,
     cmHelp = 21,
     cmAbout = 22,
+    // Ctrl+C alone: no button carries it.
+    cmCopy = 23,
 };
 
 // Runs a command and returns when it is finished, modal dialogs included. The fruit
@@ -31,7 +33,7 @@ void RunCommand(TMainForm& form, std::int32_t command, TLayer* layer);
 // flashing the button's hover look.
 void SwitchFruit(TMainForm& form, TLayer& button);
 
-// The keyboard shortcuts: F1 with any modifiers; N, O, P, S, Y, Z with Ctrl alone, Y and Z
+// The keyboard shortcuts: F1 with any modifiers; C, N, O, P, S, Y, Z with Ctrl alone, Y and Z
 // only when there is a step to take.
 void HandleShortcut(TMainForm& form, int key, Qt::KeyboardModifiers modifiers);
 

@@ -11,11 +11,11 @@ class TMainForm;
 // The filters of the two file dialogs, as "description|pattern|description|pattern...".
 // The 1-based position of the chosen entry is the save dialog's file type.
 inline constexpr const char* kSaveDialogFilter =
-    "Save data - *.mvs|*.mvs|Save as picter - *.bmp|*.bmp|Save a fruit - *.bmp|*.bmp";
+    "Save data - *.mvs|*.mvs|Save as picter - *.bmp|*.bmp|Save a fruit - *.bmp|*.bmp|Save as picture (PNG)|*.png";
 inline constexpr const char* kOpenDialogFilter = "data - *.mvs|*.mvs";
 inline constexpr const char* kSaveDialogFileName = "fruits";
 
-enum TSaveFileType : std::int32_t { ftSceneFile = 1, ftWholePicture = 2, ftFruitOnly = 3 };
+enum TSaveFileType : std::int32_t { ftSceneFile = 1, ftWholePicture = 2, ftFruitOnly = 3, ftWholePicturePng = 4 };
 
 // The commands that write and read files and print, run from the toolbar and the shortcuts.
 void SaveCommand(TGame& game, TMainForm& form);

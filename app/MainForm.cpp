@@ -3,6 +3,7 @@
 
 #include "app/Commands.h"
 #include "app/FirstPaintProbe.h"
+#include "app/WindowShape.h"
 #include "dialogs/SettingsStore.h"
 #include "platform/qt/CursorFile.h"
 
@@ -26,12 +27,6 @@ constexpr std::int32_t kPaletteColumnWidth = 257;
 constexpr std::int32_t kToolbarHeight = 40;
 // The drop area reaches a little past the stage's right edge.
 constexpr std::int32_t kStageDropSlack = 10;
-
-// The ellipse that follows the rainbow: its bounding box in design pixels, the far corner
-// exclusive.
-constexpr double kEllipseLeft = 6.0;
-constexpr double kEllipseTop = 3.0;
-constexpr double kEllipseFarCorner = 1008.9171974522292994;
 
 const char* const kGrabHandResource = "curGrabHand";
 
@@ -137,16 +132,11 @@ void TMainForm::FormShow() {
 }
 
 void TMainForm::ApplyWindowShape() {
-    const double scale = game_.Pictures.ImageStore.ScaleFactor;
     const TRGBPicter& backdrop = game_.Pictures.ImageStore.Items(game_.Pictures.BackdropImage);
-    const int farCorner = DesignToScreen(kEllipseFarCorner, scale);
-    // Right and bottom edges of the regions are exclusive.
-    const QRect ellipseBox(QPoint(DesignToScreen(kEllipseLeft, scale), DesignToScreen(kEllipseTop, scale)),
-                           QPoint(farCorner - 1, farCorner - 1));
     const QRegion whole(0, 0, width(), height());
     const QRegion paletteColumn(backdrop.Width, 0, width() - backdrop.Width, height());
     const QRegion toolbarStrip(0, backdrop.Height, width(), height() - backdrop.Height);
-    const QRegion stage = QRegion(ellipseBox, QRegion::Ellipse).intersected(whole);
+    const QRegion stage = StageEllipse(game_.Pictures.ImageStore.ScaleFactor).intersected(whole);
     setMask(stage.united(paletteColumn).united(toolbarStrip));
 }
 
