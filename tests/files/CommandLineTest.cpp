@@ -6,7 +6,9 @@
 #include "tests/app/GameFixture.h"
 #include "tests/files/FileTestSupport.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <filesystem>
 
@@ -98,7 +100,7 @@ struct RunResult {
     QString errorOutput;
 };
 
-RunResult RunProgram(const QStringList& arguments) {
+RunResult RunProgram(const QStringList& arguments, const QString& executable = QStringLiteral(PIPPA_PROGRAM)) {
     QProcess program;
     // No display is needed: the export modes never make a window.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -106,7 +108,7 @@ RunResult RunProgram(const QStringList& arguments) {
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(PIPPA_PROGRAM), arguments);
+    program.start(executable, arguments);
     program.waitForFinished(60000);
     return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
             QString::fromUtf8(program.readAllStandardError())};
@@ -300,6 +302,50 @@ TEST_F(CommandLineExport, ASceneFileWhoseNameIsNotUtf8OpensInTheWindow) {
     EXPECT_TRUE(messages.messages.empty()) << messages.messages.front().text;
     EXPECT_EQ(LayerRecords(game->Scene.Scene(4)), placed);
     EXPECT_EQ(game->Settings.LastDirectory, folder.path().toStdString() + "/");
+}
+
+// The installed entry's command line, run as a file manager runs it: %i, %o and %s each become
+// one argument, whatever spaces the names hold, and the program is the one on the PATH.
+TEST_F(CommandLineExport, TheThumbnailerEntryRunsAsAFileManagerRunsIt) {
+    QFile entry(QStringLiteral(PIPPA_THUMBNAILER));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList command;
+    QString types;
+    for (const QByteArray& line : entry.readAll().split('\n')) {
+        if (line.startsWith("Exec=")) {
+            command = QString::fromUtf8(line.mid(5)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        } else if (line.startsWith("MimeType=")) {
+            types = QString::fromUtf8(line.mid(9));
+        }
+    }
+    EXPECT_TRUE(types.split(QLatin1Char(';')).contains(QStringLiteral("application/x-pippavanta-scene")))
+        << types.toStdString();
+    ASSERT_FALSE(command.isEmpty());
+
+    RunCommand(*form, 5, findKind(*scene().ButtonLayers, 5));
+    active().AddLayer(250, 300, game->Pictures.FirstPaletteImage + 2, dmColorKey, lfMovable);
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("my scenes")));
+    const QString sceneFile = Path("my scenes/a party.mvs");
+    ASSERT_TRUE(SaveAs(*game, sceneFile.toStdString(), ftSceneFile));
+    const QString thumbnail = Path("my scenes/a party.png");
+    const QString expected = Path("whole.png");
+    ASSERT_TRUE(ExportPicture(*game, expected.toStdString(), TPictureFormat::Png));
+
+    const QString programFolder = QFileInfo(QStringLiteral(PIPPA_PROGRAM)).absolutePath();
+    const QString executable = QStandardPaths::findExecutable(command.takeFirst(), {programFolder});
+    ASSERT_FALSE(executable.isEmpty()) << "the entry names the program by a name found on the PATH";
+    command.replaceInStrings(QStringLiteral("%i"), sceneFile)
+        .replaceInStrings(QStringLiteral("%o"), thumbnail)
+        .replaceInStrings(QStringLiteral("%s"), QStringLiteral("256"));
+    const RunResult run = RunProgram(command, executable);
+    ASSERT_EQ(run.exitCode, 0) << run.errorOutput.toStdString();
+    const QImage written(thumbnail, "PNG");
+    EXPECT_EQ(written.size(), QSize(225, 256));
+    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32),
+              QImage(expected, "PNG")
+                  .scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                  .convertToFormat(QImage::Format_RGB32))
+        << "the peach with its part";
 }
 
 } // namespace
