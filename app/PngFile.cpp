@@ -13,6 +13,9 @@
 namespace {
 
 constexpr int kBytesPerPixel = 3;
+// The toolkit's PNG quality picks the zlib level: 50 takes half the time of its default for a
+// file a few percent larger, which keeps a thumbnail or a whole-stage export quick.
+constexpr int kPngQuality = 50;
 
 } // namespace
 
@@ -31,7 +34,7 @@ bool SaveImageToPng(const QImage& image, const std::string& fileName) {
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
     // RGB888 is written as 8-bit RGB: no alpha channel for an opaque picture.
-    if (image.isNull() || !image.convertToFormat(QImage::Format_RGB888).save(&buffer, "PNG")) {
+    if (image.isNull() || !image.convertToFormat(QImage::Format_RGB888).save(&buffer, "PNG", kPngQuality)) {
         platform::showError("Can't write to file");
         return false;
     }
