@@ -134,7 +134,8 @@ if [ -f "$THUMBNAILER" ]; then
             set -- "$@" "$word"
         done
         set +f
-        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PATH="$USR/bin:$PATH" timeout 60 "$@" 2>>"$WORK/thumbnail.err"
+        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PATH="$USR/bin:$PATH" \
+            timeout 60 "$@" 2>>"$WORK/thumbnail.err"
     }
     if ! run_thumbnailer "$WORK/a scene.mvs" "$WORK/a thumbnail.png"; then
         cat "$WORK/thumbnail.err"
