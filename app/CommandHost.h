@@ -25,4 +25,6 @@ public:
     virtual void ShowOptions() = 0;
     virtual void ShowHelp() = 0;
     virtual void ShowAbout() = 0;
+    // Puts the whole picture, as the export makes it, on the clipboard.
+    virtual void CopyPicture() = 0;
 };

@@ -60,6 +60,9 @@ void DispatchCommand(TGame& game, TCommandHost& host, std::int32_t command, TLay
     case cmAbout:
         host.ShowAbout();
         break;
+    case cmCopy:
+        host.CopyPicture();
+        break;
     default:
         break;
     }
@@ -86,7 +89,7 @@ struct TShortcut {
 constexpr TShortcut kShortcuts[] = {
     {vkF1, false, cmHelp, always}, {'N', true, cmNew, always},  {'O', true, cmOpen, always},
     {'P', true, cmPrint, always},  {'S', true, cmSave, always}, {'Y', true, cmRedo, canRedo},
-    {'Z', true, cmUndo, canUndo},
+    {'Z', true, cmUndo, canUndo},  {'C', true, cmCopy, always},
 };
 
 } // namespace

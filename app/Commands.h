@@ -19,6 +19,8 @@ enum TCommandId : std::int32_t {
     cmOptions = 20,
     cmHelp = 21,
     cmAbout = 22,
+    // Ctrl+C alone: no button carries it.
+    cmCopy = 23,
 };
 
 // Runs a command and returns when it is finished, modal dialogs included. The fruit
@@ -34,7 +36,7 @@ void SwitchFruit(TGame& game, TCommandHost& host, TLayer& button);
 inline constexpr std::int32_t vkF1 = 112;
 enum TKeyModifier : std::uint32_t { kmShift = 1, kmCtrl = 2, kmAlt = 4 };
 
-// The keyboard shortcuts: F1 with any modifiers; N, O, P, S, Y, Z with Ctrl alone, Y and Z
+// The keyboard shortcuts: F1 with any modifiers; C, N, O, P, S, Y, Z with Ctrl alone, Y and Z
 // only when there is a step to take. A key that names a command first settles the pointer,
 // so the command finds no part hanging from it.
 void FormKeyDown(TGame& game, TCommandHost& host, std::int32_t virtualKey, std::uint32_t modifiers);

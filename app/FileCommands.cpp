@@ -16,7 +16,9 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 namespace {
 
@@ -150,6 +152,8 @@ bool SaveAs(TGame& game, const std::string& fileName, std::int32_t fileType) {
         return ExportPicture(game, fileName);
     case ftFruitOnly:
         return ExportFruit(game, fileName);
+    case ftWholePicturePng:
+        return ExportPicture(game, fileName, TPictureFormat::Png);
     default:
         return false;
     }
@@ -190,8 +194,11 @@ void OpenCommand(TGame& game, TFileDialogs& dialogs, TCommandHost& host) {
 }
 
 void OpenSceneFileAtStart(TGame& game, TCommandHost& host, const std::string& fileName) {
-    // Made absolute, so the folder remembered for the dialogs is a real one.
-    const std::string absolute = QFileInfo(QString::fromStdString(fileName)).absoluteFilePath().toStdString();
+    // Made absolute, so the folder remembered for the dialogs is a real one. The name stays the
+    // bytes it was given: a round trip through a QString would lose those that are not UTF-8.
+    std::error_code error;
+    const std::filesystem::path absolutePath = std::filesystem::absolute(fileName, error).lexically_normal();
+    const std::string absolute = error ? fileName : absolutePath.string();
     LoadSceneFile(game, absolute);
     RefreshAfterLoad(game, host);
     RememberFolder(game, absolute);

@@ -15,11 +15,11 @@ class QWidget;
 // The filters of the two file dialogs, as "description|pattern|description|pattern...".
 // The 1-based position of the chosen entry is the save dialog's file type.
 inline constexpr const char* kSaveDialogFilter =
-    "Save data - *.mvs|*.mvs|Save as picter - *.bmp|*.bmp|Save a fruit - *.bmp|*.bmp";
+    "Save data - *.mvs|*.mvs|Save as picter - *.bmp|*.bmp|Save a fruit - *.bmp|*.bmp|Save as picture (PNG)|*.png";
 inline constexpr const char* kOpenDialogFilter = "data - *.mvs|*.mvs";
 inline constexpr const char* kSaveDialogFileName = "fruits";
 
-enum TSaveFileType : std::int32_t { ftSceneFile = 1, ftWholePicture = 2, ftFruitOnly = 3 };
+enum TSaveFileType : std::int32_t { ftSceneFile = 1, ftWholePicture = 2, ftFruitOnly = 3, ftWholePicturePng = 4 };
 
 // What the window keeps for its file commands for its lifetime: the Save and Open dialogs,
 // made on first use so that they remember their filter and name between uses as a player

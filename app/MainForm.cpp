@@ -2,7 +2,9 @@
 #include "app/MainForm.h"
 
 #include "app/FirstPaintProbe.h"
+#include "app/PictureExport.h"
 #include "app/ShortcutKeys.h"
+#include "app/WindowShape.h"
 #include "dialogs/HtmlHlp.h"
 #include "dialogs/SettingsStore.h"
 #include "dialogs/frmAbout.h"
@@ -30,12 +32,6 @@ constexpr std::int32_t kPaletteColumnWidth = 257;
 constexpr std::int32_t kToolbarHeight = 40;
 // The drop area reaches a little past the stage's right edge.
 constexpr std::int32_t kStageDropSlack = 10;
-
-// The ellipse that follows the rainbow: its bounding box in design pixels, the far corner
-// exclusive.
-constexpr double kEllipseLeft = 6.0;
-constexpr double kEllipseTop = 3.0;
-constexpr double kEllipseFarCorner = 1008.9171974522292994;
 
 const char* const kGrabHandResource = "curGrabHand";
 
@@ -135,16 +131,11 @@ void TMainForm::FormShow() {
 }
 
 void TMainForm::ApplyWindowShape() {
-    const double scale = game_.Pictures.ImageStore.ScaleFactor;
     const TRGBPicter& backdrop = game_.Pictures.ImageStore.Items(game_.Pictures.BackdropImage);
-    const int farCorner = DesignToScreen(kEllipseFarCorner, scale);
-    // Right and bottom edges of the regions are exclusive.
-    const QRect ellipseBox(QPoint(DesignToScreen(kEllipseLeft, scale), DesignToScreen(kEllipseTop, scale)),
-                           QPoint(farCorner - 1, farCorner - 1));
     const QRegion whole(0, 0, width(), height());
     const QRegion paletteColumn(backdrop.Width, 0, width() - backdrop.Width, height());
     const QRegion toolbarStrip(0, backdrop.Height, width(), height() - backdrop.Height);
-    const QRegion stage = QRegion(ellipseBox, QRegion::Ellipse).intersected(whole);
+    const QRegion stage = StageEllipse(game_.Pictures.ImageStore.ScaleFactor).intersected(whole);
     setMask(stage.united(paletteColumn).united(toolbarStrip));
 }
 
@@ -265,6 +256,10 @@ void TMainForm::ShowHelp() {
 
 void TMainForm::ShowAbout() {
     ShowAboutDialog(this);
+}
+
+void TMainForm::CopyPicture() {
+    CopyPictureToClipboard(game_);
 }
 
 void TMainForm::ShowLayerFeedback(const TLayer& layer) {

@@ -63,6 +63,7 @@ public:
     void ShowOptions() override;
     void ShowHelp() override;
     void ShowAbout() override;
+    void CopyPicture() override;
     // TLayerFeedback
     void ShowLayerFeedback(const TLayer& layer) override;
     void ReleaseHintBalloon() override;

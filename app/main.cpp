@@ -17,12 +17,10 @@
 
 namespace {
 
-std::vector<std::string> argumentsAfterProgram(const QStringList& arguments) {
-    std::vector<std::string> result;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        result.push_back(arguments[i].toStdString());
-    }
-    return result;
+// The arguments as the bytes the system gave: a file name is used exactly as it was typed,
+// whatever its encoding.
+std::vector<std::string> argumentsAfterProgram(int argc, char** argv) {
+    return std::vector<std::string>(argv + 1, argv + argc);
 }
 
 } // namespace
@@ -30,13 +28,11 @@ std::vector<std::string> argumentsAfterProgram(const QStringList& arguments) {
 int main(int argc, char** argv) {
     platform::CompiledResources resources;
     platform::setResourceProvider(&resources);
-    // Help and the exports need no window and no display: they run before anything else, with
-    // their messages on standard error.
-    const std::vector<std::string> rawArguments(argv + 1, argv + argc);
-    if (NeedsNoWindow(rawArguments)) {
-        if (const auto status = RunWithoutWindow(ParseCommandLine(rawArguments))) {
-            return *status;
-        }
+    // Help, the exports, the thumbnail and a refused command line need no window and no
+    // display: they run before anything else, with their messages on standard error.
+    if (const auto status =
+            RunWithoutWindow(ParseCommandLine(WithoutToolkitOptions(argumentsAfterProgram(argc, argv))))) {
+        return *status;
     }
 
     PreferX11Platform();
@@ -46,9 +42,9 @@ int main(int argc, char** argv) {
 
     TEarlyStart early;
     // The application object tells the screen size that decides the scale, and takes its own
-    // options out of the arguments.
+    // options out of argv.
     TGameApplication application(argc, argv);
-    const TCommandLine commandLine = ParseCommandLine(argumentsAfterProgram(QCoreApplication::arguments()));
+    const TCommandLine commandLine = ParseCommandLine(argumentsAfterProgram(argc, argv));
     if (const auto status = RunWithoutWindow(commandLine)) {
         return *status;
     }

@@ -377,7 +377,8 @@ def confirm_with_return(game, dialog, what):
 
 
 def file_dialog(game, command, path, filter_downs=0, refocus=True):
-    """Runs Save or Open through the toolkit's file dialog: a filter and a typed path."""
+    """Runs Save or Open through the toolkit's file dialog: a filter (its position in the list,
+    from 0) and a typed path."""
     known = game.x.visible_windows()
     game.click_button(command)
     dialog = game.x.wait_new_window(known, "the file dialog")
@@ -385,8 +386,10 @@ def file_dialog(game, command, path, filter_downs=0, refocus=True):
     game.settle_window("file-dialog-" + os.path.basename(path), dialog, "file dialog")
     game.x.focus(dialog)
     if filter_downs:
-        # From the name field one Tab reaches the file type list; Down picks the next type.
+        # From the name field one Tab reaches the file type list; Home picks the first type
+        # (the dialog keeps the last one chosen) and Down the next.
         game.x.key("Tab")
+        game.x.key("Home")
         for _ in range(filter_downs):
             game.x.key("Down")
         game.x.key("shift+Tab")
@@ -547,7 +550,9 @@ def export_bitmaps(game, shots, work):
     # The file is softened, so it is not pixel-exact; it must still look like the dressed apple.
     game.check(mean_difference(whole, dressed, parts) < mean_difference(whole, empty, parts),
                "the whole-picture bitmap does not show the parts on the apple")
-    game.check(whole.pixel(1, 1) != WHITE, "the whole-picture bitmap has no backdrop")
+    # White where the window's shape cuts the stage away, as on screen; the backdrop inside it.
+    game.check(whole.pixel(0, 0) == WHITE, "the whole-picture bitmap shows the corner the window's shape hides")
+    game.check(whole.pixel(whole.width // 2, whole.height // 10) != WHITE, "the whole-picture bitmap has no backdrop")
 
     game.begin("save the fruit alone as a bitmap")
     fruit_path = os.path.join(work, "fruit.bmp")
@@ -556,6 +561,45 @@ def export_bitmaps(game, shots, work):
     game.check(fruit.pixel(1, 1) == WHITE, "the fruit-only bitmap has something other than white in its corner")
     game.check(mean_difference(fruit, dressed, parts) < mean_difference(fruit, empty, parts),
                "the fruit-only bitmap does not show the parts on the apple")
+
+    game.begin("save the whole picture as PNG")
+    png_path = os.path.join(work, "whole.png")
+    file_dialog(game, CM_SAVE, os.path.join(work, "whole"), filter_downs=3)
+    wait_for_file(game, png_path, "the PNG picture was not written")
+    game.check(read_png(png_path).data == whole.data, "the PNG picture has other pixels than the whole-picture bitmap")
+    return whole
+
+
+def read_png(path):
+    """A PNG file's pixels, decoded by ImageMagick."""
+    decoded = path[:-4] + ".ppm"
+    subprocess.run(["convert", path, "ppm:" + decoded], check=True)
+    return pictures.read_ppm(decoded)
+
+
+def copy_to_clipboard(game, work, whole):
+    game.begin("copy the picture with Ctrl+C and paste it with a clipboard client")
+    if shutil.which("xclip") is None:
+        print("!! STEP SKIPPED: xclip is not installed, the clipboard is not checked", flush=True)
+        return
+    game.x.focus(game.wid)
+    game.x.key("ctrl+c")
+    copied = os.path.join(work, "clipboard.png")
+
+    def pasted():
+        result = subprocess.run(["xclip", "-selection", "clipboard", "-t", "image/png", "-o"], env=game.x.env,
+                                capture_output=True, timeout=10, check=False)
+        if result.returncode != 0 or not result.stdout.startswith(b"\x89PNG"):
+            return None
+        with open(copied, "wb") as file:
+            file.write(result.stdout)
+        return True
+
+    game.x.poll(pasted, "after Ctrl+C the clipboard offers no PNG picture")
+    picture = read_png(copied)
+    game.check((picture.width, picture.height) == (whole.width, whole.height),
+               f"the pasted picture is {picture.width}x{picture.height}, not {whole.width}x{whole.height}")
+    game.check(picture.data == whole.data, "the pasted picture is not the whole picture as Save writes it")
 
 
 def print_to_pdf(game, work):
@@ -788,7 +832,8 @@ def main(argv):
         hint_balloons(game)
         save_new_open(game, shots, work)
         open_damaged_file(game, work)
-        export_bitmaps(game, shots, work)
+        whole = export_bitmaps(game, shots, work)
+        copy_to_clipboard(game, work, whole)
         print_to_pdf(game, work)
         drag_window(game)
         sounds_on_and_off(game, work)

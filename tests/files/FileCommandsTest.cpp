@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTimer>
@@ -83,16 +84,18 @@ protected:
 };
 
 TEST_F(FileCommandsTest, SaveEachFileTypeThroughTheDialogWritesItsKindAndRemembersTheFolder) {
+    enum class Kind { Scene, Bitmap, Png };
     struct Case {
         int filterIndex;
         const char* typed;
         const char* written;
-        bool sceneFile;
+        Kind kind;
     };
     const Case cases[] = {
-        {0, "scene", "scene.mvs", true},
-        {1, "picture", "picture.bmp", false},
-        {2, "fruit.bmp", "fruit.bmp", false},
+        {0, "scene", "scene.mvs", Kind::Scene},
+        {1, "picture", "picture.bmp", Kind::Bitmap},
+        {2, "fruit.bmp", "fruit.bmp", Kind::Bitmap},
+        {3, "picture", "picture.png", Kind::Png},
     };
     PlaceParts();
     for (const Case& c : cases) {
@@ -101,8 +104,15 @@ TEST_F(FileCommandsTest, SaveEachFileTypeThroughTheDialogWritesItsKindAndRemembe
         RunCommand(*form, cmSave, nullptr);
         ASSERT_TRUE(fs::exists(PathOf(c.written)));
         const std::vector<std::uint8_t> bytes = ReadFileBytes(PathOf(c.written));
-        if (c.sceneFile) {
+        if (c.kind == Kind::Scene) {
             EXPECT_EQ(bytes.at(0), 0x78) << "a zlib stream";
+        } else if (c.kind == Kind::Png) {
+            const QImage png(QString::fromStdString(PathOf(c.written)), "PNG");
+            ASSERT_FALSE(png.isNull());
+            EXPECT_FALSE(png.hasAlphaChannel());
+            EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32),
+                      QImage(QString::fromStdString(PathOf("picture.bmp"))).convertToFormat(QImage::Format_RGB32))
+                << "the same pixels as the whole picture's bitmap";
         } else {
             const BmpHeader header = ReadBmpHeader(bytes);
             EXPECT_EQ(header.Width, 592);
@@ -111,6 +121,16 @@ TEST_F(FileCommandsTest, SaveEachFileTypeThroughTheDialogWritesItsKindAndRemembe
         EXPECT_EQ(game->Settings.LastDirectory, Dir() + "/");
     }
     EXPECT_TRUE(messages.messages.empty());
+    // The PNG entry comes last, so the first three keep their numbers.
+    const QFileDialog* dialog = nullptr;
+    for (const QFileDialog* kept : form->findChildren<QFileDialog*>()) {
+        if (kept->acceptMode() == QFileDialog::AcceptSave) {
+            dialog = kept;
+        }
+    }
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->nameFilters(), QStringList({"Save data - *.mvs (*.mvs)", "Save as picter - *.bmp (*.bmp)",
+                                                  "Save a fruit - *.bmp (*.bmp)", "Save as picture (PNG) (*.png)"}));
 
     // The next start offers the same folder.
     TSettings next;

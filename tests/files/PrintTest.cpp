@@ -77,9 +77,12 @@ TEST_F(PrintTest, PrintsTheStageAtTheTopLeftOfThePageAsLargeAsItFits) {
     const QRect area = QRectF(paintMm.topLeft() * pixelsPerMm, paintMm.size() * pixelsPerMm).toRect();
     const TPrintSize expected = ComputePrintSize(592, 673, area.width(), area.height());
     auto isWhite = [&page](int x, int y) { return page.pixelColor(x, y).lightness() > 250; };
-    // The sky fills the picture's top-left corner and its right edge; the page beyond is white.
-    EXPECT_FALSE(isWhite(area.left() + 3, area.top() + expected.Height / 2));
+    // The sky fills the picture inside the window's shape, out to its right edge; outside the
+    // shape (the top-left corner) and on the page beyond it is white.
+    EXPECT_FALSE(isWhite(area.left() + expected.Width / 10, area.top() + expected.Height / 2));
     EXPECT_FALSE(isWhite(area.left() + expected.Width - 3, area.top() + expected.Height / 2));
+    EXPECT_TRUE(isWhite(area.left() + 2, area.top() + 2));
+    EXPECT_EQ(lastPrinted.pixel(0, 0), qRgb(255, 255, 255));
     EXPECT_TRUE(isWhite(area.left() + expected.Width / 2, area.top() + expected.Height + 4));
     EXPECT_TRUE(isWhite(area.left() / 2, area.top() + expected.Height / 2)) << "nothing in the margin";
 }

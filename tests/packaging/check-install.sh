@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary staging folder under the prefix /usr and checks what a
 # desktop will read there: the desktop entry and the AppStream metadata pass their validators,
-# the scene-file type maps *.mvs and has its icon, every icon has its size, the program starts
-# through its link in bin/ and finds its help beside it, and the manual page documents every
-# option the program prints. Exits 77 (skipped) when the validators are not installed.
+# the scene-file type maps *.mvs and has its icon, the thumbnailer makes a preview without a
+# display, every icon has its size, the program starts through its link in bin/ and finds its
+# help beside it, and the manual page documents every option the program prints. Exits 77
+# (skipped) when the validators are not installed.
 #   check-install.sh CMAKE BUILD_DIR SOURCE_DIR
 set -u
 CMAKE=$1
@@ -43,7 +44,7 @@ MIME=$SHARE/mime/packages/pippavanta.xml
 
 for file in bin/pippavanta libexec/pippavanta/pippavanta libexec/pippavanta/libpippa_helpviewer.so \
     share/pippavanta/fruits.chm share/applications/$APP_ID.desktop share/metainfo/$APP_ID.metainfo.xml \
-    share/mime/packages/pippavanta.xml share/man/man6/pippavanta.6.gz \
+    share/mime/packages/pippavanta.xml share/thumbnailers/pippavanta.thumbnailer share/man/man6/pippavanta.6.gz \
     share/doc/pippavanta/copyright share/doc/pippavanta/changelog.gz \
     share/icons/hicolor/scalable/apps/pippavanta.svg share/icons/hicolor/scalable/mimetypes/$SCENE_ICON.svg; do
     [ -e "$USR/$file" ] || fail "/usr/$file is not installed"
@@ -105,6 +106,45 @@ if command -v update-mime-database >/dev/null 2>&1; then
     grep -q "^$SCENE_TYPE:$SCENE_ICON$" "$WORK/mime/icons" 2>/dev/null || fail "$SCENE_TYPE has no icon of its own"
 else
     echo "NOTE: update-mime-database is not installed; the *.mvs glob is not checked"
+fi
+
+# The thumbnailer: for the scene type, and its command line run as a file manager runs it
+# (%i the scene file, %o the PNG to write, %s the largest side; each one argument, as the file
+# manager quotes them), with no display, through the installed program found on the PATH.
+THUMBNAILER=$SHARE/thumbnailers/pippavanta.thumbnailer
+if [ -f "$THUMBNAILER" ]; then
+    thumbnailer() { sed -n "s/^$1=//p" "$THUMBNAILER"; }
+    case "$(thumbnailer MimeType)" in
+        *"$SCENE_TYPE;"*) ;;
+        *) fail "the thumbnailer is not for $SCENE_TYPE" ;;
+    esac
+    # An empty scene, ten blocks of no parts, shows the apple's stage; a damaged one shows nothing.
+    python3 -c 'import sys, zlib; sys.stdout.buffer.write(zlib.compress(bytes(40), 9))' >"$WORK/a scene.mvs"
+    printf 'not a scene' >"$WORK/damaged.mvs"
+    run_thumbnailer() {
+        scene=$1 out=$2
+        set -f
+        set --
+        for word in $(thumbnailer Exec); do
+            case "$word" in
+                %i) word=$scene ;;
+                %o) word=$out ;;
+                %s) word=128 ;;
+            esac
+            set -- "$@" "$word"
+        done
+        set +f
+        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PATH="$USR/bin:$PATH" \
+            timeout 60 "$@" 2>>"$WORK/thumbnail.err"
+    }
+    if ! run_thumbnailer "$WORK/a scene.mvs" "$WORK/a thumbnail.png"; then
+        cat "$WORK/thumbnail.err"
+        fail "the thumbnailer's command '$(thumbnailer Exec)' fails"
+    elif [ "$(png_size "$WORK/a thumbnail.png")" != 112x128 ]; then
+        fail "the thumbnail of size 128 is $(png_size "$WORK/a thumbnail.png") pixels, not 112x128"
+    fi
+    run_thumbnailer "$WORK/damaged.mvs" "$WORK/never.png" && fail "the thumbnailer succeeds on a damaged scene file"
+    [ ! -e "$WORK/never.png" ] || fail "the thumbnailer writes a file for a damaged scene file"
 fi
 
 # The program through its link in bin/: it runs, and the folder of its real path holds the

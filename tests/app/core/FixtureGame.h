@@ -38,6 +38,7 @@ public:
     void ShowOptions() override { record(cmOptions); }
     void ShowHelp() override { record(cmHelp); }
     void ShowAbout() override { record(cmAbout); }
+    void CopyPicture() override { record(cmCopy); }
 
     void ShowLayerFeedback(const TLayer& layer) override { named.push_back(layer.Kind); }
     void ReleaseHintBalloon() override { ++balloonsReleased; }
