@@ -24,7 +24,7 @@ TListOfImages::~TListOfImages() {
     }
 }
 
-std::int32_t TListOfImages::AddImage(TRGBPicter* item, std::string_view name) {
+std::int32_t TListOfImages::AddImage(TRGBPicter* item, std::string_view name, TPictureKind kind) {
     if (name.empty()) {
         return kNoImage;
     }
@@ -37,7 +37,7 @@ std::int32_t TListOfImages::AddImage(TRGBPicter* item, std::string_view name) {
         // empty picture) even when the load fails or throws.
         items_.push_back(item);
     }
-    LoadPicterFromResource(*item, name, ScaleFactor);
+    LoadPicterFromResource(*item, name, ScaleFactor, kind);
     return Count() - 1;
 }
 
