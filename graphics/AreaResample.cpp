@@ -54,6 +54,14 @@ struct Sums {
     double green = 0;
     double red = 0;
 
+    void set(const Sums& other, double weight) {
+        keyArea = other.keyArea * weight;
+        colourArea = other.colourArea * weight;
+        blue = other.blue * weight;
+        green = other.green * weight;
+        red = other.red * weight;
+    }
+
     void add(const Sums& other, double weight) {
         keyArea += other.keyArea * weight;
         colourArea += other.colourArea * weight;
@@ -63,9 +71,10 @@ struct Sums {
     }
 };
 
-std::uint8_t roundedChannel(double sum, double area) {
-    const double value = std::floor(sum / area + 0.5);
-    return static_cast<std::uint8_t>(std::clamp(value, 0.0, static_cast<double>(kMaxChannel)));
+// The nearest channel value to an average (halves round up); averages lie in 0..255 up to rounding.
+std::uint8_t roundedChannel(double average) {
+    const auto value = static_cast<std::int32_t>(average + 0.5);
+    return static_cast<std::uint8_t>(std::clamp<std::int32_t>(value, 0, kMaxChannel));
 }
 
 class AreaResampler {
@@ -87,13 +96,19 @@ public:
         std::vector<Sums> accumulated(static_cast<std::size_t>(newWidth_));
         const std::int32_t newHeight = static_cast<std::int32_t>(rows_.first.size());
         for (std::int32_t i = 0; i < newHeight; ++i) {
-            std::fill(accumulated.begin(), accumulated.end(), Sums{});
             const std::size_t weightsAt = rows_.offset[static_cast<std::size_t>(i)];
             for (std::int32_t t = 0; t < rows_.count[static_cast<std::size_t>(i)]; ++t) {
                 const Sums* row = horizontalSums(rows_.first[static_cast<std::size_t>(i)] + t);
                 const double weight = rows_.weights[weightsAt + static_cast<std::size_t>(t)];
-                for (std::int32_t j = 0; j < newWidth_; ++j) {
-                    accumulated[static_cast<std::size_t>(j)].add(row[j], weight);
+                Sums* target = accumulated.data();
+                if (t == 0) {
+                    for (std::int32_t j = 0; j < newWidth_; ++j) {
+                        target[j].set(row[j], weight);
+                    }
+                } else {
+                    for (std::int32_t j = 0; j < newWidth_; ++j) {
+                        target[j].add(row[j], weight);
+                    }
                 }
             }
             for (const Sums& sums : accumulated) {
@@ -145,9 +160,10 @@ private:
             std::copy(key_, key_ + kBytesPerPixel, out);
             return;
         }
-        out[0] = roundedChannel(sums.blue, sums.colourArea);
-        out[1] = roundedChannel(sums.green, sums.colourArea);
-        out[2] = roundedChannel(sums.red, sums.colourArea);
+        const double perArea = 1.0 / sums.colourArea;
+        out[0] = roundedChannel(sums.blue * perArea);
+        out[1] = roundedChannel(sums.green * perArea);
+        out[2] = roundedChannel(sums.red * perArea);
         if (kind_ == TPictureKind::Keyed && std::equal(out, out + kBytesPerPixel, key_)) {
             // A drawn pixel must not vanish: one step in blue keeps it visible.
             out[0] = out[0] == kMaxChannel ? kMaxChannel - 1 : out[0] + 1;
