@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -168,7 +171,8 @@ Footprint footprintOf(const TRGBPicter& source, std::uint32_t key, std::int32_t 
             if (area <= 0) {
                 continue;
             }
-            const std::uint32_t pixel = fixture::PixelAt(source, sx, sy);
+            const std::uint8_t* p = source.Bits + (static_cast<std::size_t>(sy) * source.Width + sx) * 3;
+            const std::uint32_t pixel = std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
             if (pixel == key) {
                 footprint.keyArea += area;
                 continue;
@@ -184,11 +188,15 @@ Footprint footprintOf(const TRGBPicter& source, std::uint32_t key, std::int32_t 
     return footprint;
 }
 
+// Every output pixel is the key exactly when most of its footprint is key-coloured, and an
+// opaque one lies within the range of the footprint's opaque source pixels in every channel:
+// a blend with the key would leave that range.
 void expectOneBitEdges(const TRGBPicter& source, const TRGBPicter& result) {
     const std::uint32_t key = keyOf(source);
     ASSERT_EQ(keyOf(result), key);
     EXPECT_EQ(fixture::PixelAt(result, 0, 0), key);
     std::int32_t transparent = 0;
+    std::vector<std::string> faults;
     for (std::int32_t y = 0; y < result.Height; ++y) {
         for (std::int32_t x = 0; x < result.Width; ++x) {
             const Footprint footprint = footprintOf(source, key, x, y, result.Width, result.Height);
@@ -197,20 +205,23 @@ void expectOneBitEdges(const TRGBPicter& source, const TRGBPicter& result) {
                 continue; // a tie within rounding can go either way
             }
             const std::uint32_t pixel = fixture::PixelAt(result, x, y);
-            SCOPED_TRACE("pixel " + std::to_string(x) + "," + std::to_string(y));
+            bool sound = true;
             if (footprint.keyArea > footprint.colourArea) {
                 ++transparent;
-                EXPECT_EQ(pixel, key);
-                continue;
+                sound = pixel == key;
+            } else {
+                sound = pixel != key;
+                for (int channel = 0; channel < 3; ++channel) {
+                    const std::uint32_t value = (pixel >> (8 * channel)) & 0xFF;
+                    sound = sound && value >= footprint.low[channel] && value <= footprint.high[channel];
+                }
             }
-            ASSERT_NE(pixel, key);
-            for (int channel = 0; channel < 3; ++channel) {
-                const std::uint32_t value = (pixel >> (8 * channel)) & 0xFF;
-                EXPECT_GE(value, footprint.low[channel]);
-                EXPECT_LE(value, footprint.high[channel]);
+            if (!sound && faults.size() < 5) {
+                faults.push_back(std::to_string(x) + "," + std::to_string(y));
             }
         }
     }
+    EXPECT_TRUE(faults.empty()) << "first wrong pixels: " << testing::PrintToString(faults);
     EXPECT_GT(transparent, 0);
 }
 
@@ -359,6 +370,44 @@ TEST_F(TwinLoading, PlainImagesKeepTheirSizeBelowScaleOne) {
     const TRGBPicter& picture = store.Items(store.AddPlainImage(848, 713, 0xFFFFFF));
     EXPECT_EQ(picture.Width, 848);
     EXPECT_EQ(picture.Height, 713);
+}
+
+// ---------------------------------------------------------------- the shipped art
+
+std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ShippedArt, EveryKeyedPictureKeepsOneBitEdgesAtOneAndAHalfAndThreeTimesItsSize) {
+    const std::filesystem::path root = PIPPA_SOURCE_DIR "/resources";
+    platform::MemoryResources resources;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(root / "2x")) {
+        const std::string name = entry.path().stem().string();
+        // The stage backdrop is opaque everywhere and drawn in copy mode.
+        if (entry.path().extension() == ".zbmp" && name != "ABC11") {
+            names.push_back(name);
+            resources.add(name, fileBytes(root / "images" / entry.path().filename()));
+            resources.add(name, fileBytes(entry.path()), ResourceScale::Double);
+        }
+    }
+    ASSERT_GT(names.size(), 100u);
+    platform::ScopedResourceProvider provider(&resources);
+    platform::CapturedMessages messages;
+    for (const std::string& name : names) {
+        TRGBPicter twin;
+        LoadPicterFromResource(twin, name, 0.5);
+        for (double factor : {1.5, 3.0}) {
+            SCOPED_TRACE(name + " at " + std::to_string(factor));
+            TRGBPicter picture;
+            LoadPicterFromResource(picture, name, 1 / factor);
+            expectOneBitEdges(twin, picture);
+            ReleasePixelBuffer(picture.Bits);
+        }
+        ReleasePixelBuffer(twin.Bits);
+    }
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 } // namespace
