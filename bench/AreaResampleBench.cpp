@@ -79,5 +79,6 @@ void AreaResampleBackdropKeyed_1184x1346_to_888x1009(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(AreaResampleBackdrop_1184x1346_to_888x1009)->Unit(benchmark::kMillisecond);
-BENCHMARK(AreaResampleBackdropKeyed_1184x1346_to_888x1009)->Unit(benchmark::kMillisecond);
+// Microseconds, like the other benchmarks: the summary compares their times as they are.
+BENCHMARK(AreaResampleBackdrop_1184x1346_to_888x1009)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AreaResampleBackdropKeyed_1184x1346_to_888x1009)->Unit(benchmark::kMicrosecond);
