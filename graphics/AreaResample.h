@@ -19,8 +19,8 @@ enum class TPictureKind {
 //
 // A Keyed picture keeps its one-bit edges: a destination pixel is exactly the key colour when
 // more than half of its footprint is key-coloured, and otherwise the average of the footprint's
-// other pixels alone, moved one step in blue should it land on the key colour. The top-left
-// pixel stays the key colour. An Opaque picture is averaged over all its pixels.
+// other pixels alone, moved one step in blue should it land on the key colour. A top-left
+// pixel of the key colour stays so. An Opaque picture is averaged over all its pixels.
 //
 // The key fields are not touched; a picture already at the new size is left as it is.
 void ResamplePicterArea(TRGBPicter& picture, std::int32_t newWidth, std::int32_t newHeight,
