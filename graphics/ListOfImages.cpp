@@ -16,7 +16,7 @@ bool withinKey(std::uint8_t value, std::int32_t key, std::int32_t tolerance) {
 
 } // namespace
 
-std::int32_t TListOfImages::AddImage(TRGBPicter* item, std::string_view name) {
+std::int32_t TListOfImages::AddImage(TRGBPicter* item, std::string_view name, TPictureKind kind) {
     if (name.empty()) {
         return kNoImage;
     }
@@ -30,7 +30,7 @@ std::int32_t TListOfImages::AddImage(TRGBPicter* item, std::string_view name) {
         item = entry.get();
         items_.push_back(std::move(entry));
     }
-    LoadPicterFromResource(*item, name, ScaleFactor);
+    LoadPicterFromResource(*item, name, ScaleFactor, kind);
     return Count() - 1;
 }
 

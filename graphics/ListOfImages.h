@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "graphics/AreaResample.h"
 #include "graphics/RGBPicter.h"
 
 #include <cstdint>
@@ -20,7 +21,8 @@ public:
     TListOfImages(const TListOfImages&) = delete;
     TListOfImages& operator=(const TListOfImages&) = delete;
 
-    // Divisor applied to the size of every picture AddImage loads; never below 1.
+    // Divisor applied to the size of every picture AddImage loads: at least 1 on a plain
+    // screen, below 1 where a design pixel spans more than one device pixel.
     double ScaleFactor = 1.0;
 
     // Loads the named resource. Without an item, appends a new picture and returns its
@@ -28,9 +30,12 @@ public:
     // nothing and returns -1. A missing resource or a damaged bitmap shows "Error loading
     // image" and still returns the entry's index; the entry is then an empty 0 × 0
     // picture, safe to draw, hit-test and reload. A resource that is not a zlib stream
-    // throws TDecompressionError and leaves the entry the same way.
-    std::int32_t AddImage(TRGBPicter* item, std::string_view name);
-    std::int32_t AddImage(std::string_view name) { return AddImage(nullptr, name); }
+    // throws TDecompressionError and leaves the entry the same way. The kind matters only
+    // below scale 1, where it picks how the picture is resampled.
+    std::int32_t AddImage(TRGBPicter* item, std::string_view name, TPictureKind kind = TPictureKind::Keyed);
+    std::int32_t AddImage(std::string_view name, TPictureKind kind = TPictureKind::Keyed) {
+        return AddImage(nullptr, name, kind);
+    }
 
     // Appends a picture of exactly this size (ScaleFactor is not applied); -1 when it
     // cannot be made.
@@ -49,8 +54,10 @@ private:
 };
 
 // Fills the picture from the named resource at the given scale (the loader behind AddImage).
+// Below scale 1 it is area-resampled, from its twice-size twin where there is one.
 // Throws TDecompressionError for a resource that is not a valid zlib stream.
-void LoadPicterFromResource(TRGBPicter& picture, std::string_view name, double scale);
+void LoadPicterFromResource(TRGBPicter& picture, std::string_view name, double scale,
+                            TPictureKind kind = TPictureKind::Keyed);
 
 // Nearest-pixel resampling to a new size.
 void ResizePicter(TRGBPicter& picture, std::int32_t newWidth, std::int32_t newHeight);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "graphics/ListOfImages.h"
+#include "graphics/PictureSource.h"
 #include "graphics/Zlib.h"
 #include "platform/LittleEndian.h"
 #include "platform/MessageBox.h"
@@ -83,18 +84,18 @@ std::int32_t scaledSize(std::int32_t size, double scale) {
 
 } // namespace
 
-void LoadPicterFromResource(TRGBPicter& picture, std::string_view name, double scale) {
+void LoadPicterFromResource(TRGBPicter& picture, std::string_view name, double scale, TPictureKind kind) {
     // The picture is emptied first, so that whatever happens below (a missing resource,
     // a damaged bitmap, a decompression error thrown to the caller) it stays usable.
     makeEmpty(picture);
     picture.Name = std::string(name);
 
-    const auto resource = platform::findResource(name);
-    if (!resource || resource->empty()) {
+    const auto resource = FindPictureSource(name, scale);
+    if (!resource.Resource || resource.Resource->empty()) {
         reportFailure();
         return;
     }
-    const std::vector<std::uint8_t> file = DecompressStream(*resource);
+    const std::vector<std::uint8_t> file = DecompressStream(*resource.Resource);
     const auto geometry = readGeometry(file);
     if (!geometry) {
         reportFailure();
@@ -124,5 +125,12 @@ void LoadPicterFromResource(TRGBPicter& picture, std::string_view name, double s
     picture.KeyRed = bits[2];
     picture.KeyTolerance = 0;
 
+    if (scale < 1) {
+        // More device pixels than design pixels: the size still follows the design-size picture.
+        const std::int32_t width = resource.Twin ? resource.DesignWidth : geometry->width;
+        const std::int32_t height = resource.Twin ? resource.DesignHeight : geometry->height;
+        ResamplePicterArea(picture, scaledSize(width, scale), scaledSize(height, scale), kind);
+        return;
+    }
     ResizePicter(picture, scaledSize(geometry->width, scale), scaledSize(geometry->height, scale));
 }

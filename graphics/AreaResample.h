@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "graphics/RGBPicter.h"
+
+#include <cstdint>
+
+// How a picture's pixels relate to its transparent colour (KeyRed, KeyGreen, KeyBlue).
+enum class TPictureKind {
+    // Pixels of exactly the key colour are absent; the picture is drawn in colour-key mode.
+    Keyed,
+    // Every pixel is drawn (copy mode), also those that happen to share the key colour.
+    Opaque,
+};
+
+// Area resampling to a new size, for pictures shown at more device pixels than design pixels.
+// Each destination pixel averages the source pixels under its footprint, weighted by how much
+// of each the footprint covers; this shrinks and enlarges alike.
+//
+// A Keyed picture keeps its one-bit edges: a destination pixel is exactly the key colour when
+// more than half of its footprint is key-coloured, and otherwise the average of the footprint's
+// other pixels alone, moved one step in blue should it land on the key colour. A top-left
+// pixel of the key colour stays so. An Opaque picture is averaged over all its pixels.
+//
+// The key fields are not touched; a picture already at the new size is left as it is.
+void ResamplePicterArea(TRGBPicter& picture, std::int32_t newWidth, std::int32_t newHeight,
+                        TPictureKind kind = TPictureKind::Keyed);

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+// The resource a picture is decoded from at a store scale.
+struct TPictureSource {
+    // The compressed bitmap to decode; nothing when the design-size picture is missing.
+    std::optional<std::span<const std::uint8_t>> Resource;
+    // Resource is the picture's twice-size twin rather than the design-size picture.
+    bool Twin = false;
+    // The design-size picture's size, known when Twin is set (otherwise it is the decoded size).
+    std::int32_t DesignWidth = 0;
+    std::int32_t DesignHeight = 0;
+};
+
+// A scale below 1 shows a picture at more device pixels than design pixels: it is then decoded
+// from its twice-size twin when that has exactly twice the design size, and from the design-size
+// picture otherwise. Every other scale uses the design-size picture, as always.
+TPictureSource FindPictureSource(std::string_view name, double scale);
