@@ -13,6 +13,7 @@ import sys
 import time
 
 import pictures
+import xcursor
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from virtual_display import DisplayUnavailable, VirtualDisplay  # noqa: E402
@@ -55,6 +56,7 @@ class XSession:
         self.width = width
         self.height = height
         self.xvfb = None
+        self.cursors = None
         self.wm = None
         self.game = None
         self.game_log = None
@@ -144,6 +146,8 @@ class XSession:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+        if self.cursors is not None:
+            self.cursors.close()
         if self.xvfb is not None:
             self.xvfb.stop()
         if self.game_log is not None:
@@ -222,6 +226,25 @@ class XSession:
 
     def release(self):
         self.run(["xdotool", "mouseup", "1"])
+
+    def cursor(self):
+        """The pointer's shape on the screen now (an xcursor.Cursor)."""
+        if self.cursors is None:
+            self.cursors = xcursor.CursorReader(self.env["DISPLAY"])
+        return self.cursors.current()
+
+    def wait_cursor(self, matches, failure, timeout=SCREEN_TIMEOUT_S):
+        """Waits until the pointer's shape passes `matches`; the failure names the last shape seen."""
+        seen = []
+
+        def shape():
+            seen[:] = [self.cursor()]
+            return matches(seen[0])
+
+        try:
+            self.poll(shape, failure, timeout)
+        except StepFailed as error:
+            raise StepFailed(f"{failure} (the pointer is {seen[0]})") from error
 
     def click_at(self, x, y):
         self.glide(x, y)
