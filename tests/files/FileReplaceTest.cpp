@@ -259,8 +259,7 @@ constexpr const char* kProtectedLinksSetting = "/proc/sys/fs/protected_symlinks"
 class TProtectedLinks {
 public:
     TProtectedLinks() {
-        lock_ = ::open("/run/lock/pippavanta-protected-symlinks.lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-                       0600);
+        lock_ = ::open("/run/lock/pippavanta-protected-symlinks.lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (lock_ < 0 || ::flock(lock_, LOCK_EX) != 0) {
             why_ = "cannot take the lock that guards fs.protected_symlinks";
             return;
