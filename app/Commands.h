@@ -26,5 +26,5 @@ enum TKeyModifier : std::uint32_t { kmShift = 1, kmCtrl = 2, kmAlt = 4 };
 // so the command finds no part hanging from it.
 void FormKeyDown(TGame& game, TCommandHost& host, std::int32_t virtualKey, std::uint32_t modifiers);
 
-// The file name up to and including its last "\" or ":"; empty when it holds neither.
+// The file name up to and including its last "/", "\" or ":"; empty when it holds none of them.
 std::string FolderOfFile(const std::string& fileName);
