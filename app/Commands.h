@@ -2,26 +2,11 @@
 #pragma once
 
 #include "app/CommandHost.h"
+#include "app/CommandIds.h"
 #include "app/GameState.h"
 
 #include <cstdint>
 #include <string>
-
-// The commands a button or a shortcut can run; a fruit's number is its own command.
-enum TCommandId : std::int32_t {
-    cmClose = 11,
-    cmNew = 12,
-    cmSave = 14,
-    cmPrint = 15,
-    cmUndo = 17,
-    cmRedo = 18,
-    cmOpen = 19,
-    cmOptions = 20,
-    cmHelp = 21,
-    cmAbout = 22,
-    // Ctrl+C alone: no button carries it.
-    cmCopy = 23,
-};
 
 // Runs a command and returns when it is finished, modal dialogs included. The fruit
 // commands 1 to 10 need their button layer; the others ignore it. Unknown numbers do nothing.
@@ -41,5 +26,5 @@ enum TKeyModifier : std::uint32_t { kmShift = 1, kmCtrl = 2, kmAlt = 4 };
 // so the command finds no part hanging from it.
 void FormKeyDown(TGame& game, TCommandHost& host, std::int32_t virtualKey, std::uint32_t modifiers);
 
-// The file name up to and including its last "\" or ":"; empty when it holds neither.
+// The file name up to and including its last "/", "\" or ":"; empty when it holds none of them.
 std::string FolderOfFile(const std::string& fileName);

@@ -37,13 +37,13 @@ inline std::int32_t DesignToScreen(double design, double scale) {
 struct TPictureState {
     TListOfImages ImageStore;
     std::int32_t CurrentFruit = kStartFruit;
-    std::int32_t BackdropImage = -1;
-    std::int32_t FruitImage = -1;
-    std::int32_t BackgroundImage = -1;
+    std::int32_t BackdropImage = kNoImage;
+    std::int32_t FruitImage = kNoImage;
+    std::int32_t BackgroundImage = kNoImage;
     TRGBPicter* BackgroundPicter = nullptr;
-    std::int32_t UndoAltImage = -1;
-    std::int32_t RedoAltImage = -1;
-    std::int32_t FirstPaletteImage = -1;
+    std::int32_t UndoAltImage = kNoImage;
+    std::int32_t RedoAltImage = kNoImage;
+    std::int32_t FirstPaletteImage = kNoImage;
     // Design position of each fruit picture, by fruit number - 1.
     std::array<TPoint, kFruitCount> FruitPositions{};
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/HintTexts.h"
 
+#include "app/CommandIds.h"
+
 #include <string_view>
 
 namespace {
@@ -12,7 +14,7 @@ struct THintRow {
 };
 
 // Fruits and parts are shown and spoken; toolbar buttons are only shown, with the shortcut
-// that runs them. About (22) and the title strip (25) have no row.
+// that runs them. About and the title strip have no row.
 constexpr THintRow kHintRows[] = {
     {1, "Lemon", "SndLemon"},
     {2, "Cherry", "SndCherry"},
@@ -24,15 +26,15 @@ constexpr THintRow kHintRows[] = {
     {8, "Orange", "SndOrange"},
     {9, "Watermelon", "SndWatermelon"},
     {10, "Pear", "SndPear"},
-    {11, "Close  (Alt+F4)", ""},
-    {12, "New  (Ctrl+N)", ""},
-    {14, "Save  (Ctrl+S)", ""},
-    {15, "Print  (Ctrl+P)", ""},
-    {17, "Undo  (Ctrl+Z)", ""},
-    {18, "Redo  (Ctrl+Y)", ""},
-    {19, "Open  (Ctrl+O)", ""},
-    {20, "Options", ""},
-    {21, "Help  (F1)", ""},
+    {cmClose, "Close  (Alt+F4)", ""},
+    {cmNew, "New  (Ctrl+N)", ""},
+    {cmSave, "Save  (Ctrl+S)", ""},
+    {cmPrint, "Print  (Ctrl+P)", ""},
+    {cmUndo, "Undo  (Ctrl+Z)", ""},
+    {cmRedo, "Redo  (Ctrl+Y)", ""},
+    {cmOpen, "Open  (Ctrl+O)", ""},
+    {cmOptions, "Options", ""},
+    {cmHelp, "Help  (F1)", ""},
     {41, "Bow tie", "SndBowtie"},
     {42, "Ear", "SndEar"},
     {43, "Eye", "SndEye"},

@@ -7,7 +7,6 @@
 
 #include <QCursor>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QToolTip>
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/CommandIds.h"
 #include "graphics/ListOfImages.h"
 #include "layers/ListOfLayers.h"
 
@@ -23,10 +24,6 @@ inline constexpr std::size_t kMaxRecordFields = 10;
 inline constexpr std::int32_t ltPalette = 1;
 inline constexpr std::int32_t ltButtons = 2;
 inline constexpr std::int32_t ltStage = 4;
-
-// Button kinds the loader remembers.
-inline constexpr std::int32_t kUndoButtonKind = 17;
-inline constexpr std::int32_t kRedoButtonKind = 18;
 
 // How a button of the table is drawn and hit, decided by its Kind: a fruit button (1 to 10)
 // is drawn in colour-key mode and hit where its picture is opaque; every higher kind is hit
@@ -51,8 +48,9 @@ public:
 // - Images: the image store that palette and button pictures are appended to;
 // - StageLayers, ButtonLayers, PaletteLayers: the lists of table kinds 4, 2 and 1;
 // - FirstPaletteImage: set to the image index of the first palette record's picture while
-//   it is still -1 (the caller starts it at -1);
-// - UndoButton, RedoButton: set to the button layer of Kind 17 and 18 (the later one wins);
+//   it is still kNoImage (the caller starts it at kNoImage);
+// - UndoButton, RedoButton: set to the button layer of kUndoButtonKind and kRedoButtonKind
+//   (the later one wins);
 // - BackdropImage: the image index of the stage backdrop, drawn in copy mode; every other
 //   stage picture is drawn in colour-key mode.
 struct TLayoutTargets {

@@ -35,7 +35,6 @@ constexpr std::int32_t kStageDropSlack = 10;
 
 const char* const kGrabHandResource = "curGrabHand";
 
-constexpr int kBytesPerPixel = 3;
 
 // Puts the screen buffer on the widget, converting only the area being painted. The area is
 // turned into 32-bit pixels here, in the backing store's own format, so the painter only

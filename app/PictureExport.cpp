@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint8_t kWhiteSample = 0xFF;
-constexpr std::size_t kBytesPerPixel = 3;
 
 using OwnedPicter = TOwnedPicter;
 

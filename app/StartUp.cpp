@@ -50,7 +50,7 @@ std::string FruitImageName(std::int32_t fruit) {
 void PrepareImages(TGame& game, std::int32_t designWidth, std::int32_t designHeight, std::int32_t screenWidth,
                    std::int32_t screenHeight) {
     TPictureState& pictures = game.Pictures;
-    pictures.FirstPaletteImage = -1;
+    pictures.FirstPaletteImage = kNoImage;
     pictures.ImageStore.ScaleFactor = ComputeScaleFactor(screenWidth, screenHeight);
 
     // This order gives the indices 0 to 9 that the stage table uses.

@@ -10,28 +10,12 @@
 #include <exception>
 #include <memory>
 #include <string_view>
-
-std::string HelpLibraryName = "libpippa_helpviewer.so";
+#include <utility>
 
 namespace {
 
-// The viewer library's entry point: caller window, file and topic, command, data; returns
-// the viewer's window.
-using HelpEntryPoint = void* (*)(void* caller, const char* file, std::uint32_t command, std::uint32_t data);
 constexpr const char* kEntryPointName = "HtmlHelpA";
 constexpr std::string_view kTopicSeparator = "::";
-
-struct HelpControl {
-    bool loadAttempted = false;
-    int attempts = 0;
-    std::unique_ptr<QLibrary> library;
-    HelpEntryPoint entryPoint = nullptr;
-};
-
-HelpControl& control() {
-    static HelpControl state;
-    return state;
-}
 
 // A bare name is looked for beside the executable first, then by the system loader's search.
 std::unique_ptr<QLibrary> loadLibrary(const QString& name) {
@@ -71,44 +55,38 @@ std::string LocateHelpFile(const std::string& name, const std::string& programFo
     return ::stat(besideProgram.c_str(), &info) == 0 ? besideProgram : name;
 }
 
-void LoadHelpControl() {
-    HelpControl& state = control();
-    if (state.loadAttempted) {
+THelpLauncher::THelpLauncher(std::string libraryName) : libraryName_(std::move(libraryName)) {}
+
+// QLibrary's destructor leaves the library mapped, which is what a still open viewer needs.
+THelpLauncher::~THelpLauncher() = default;
+
+void THelpLauncher::load() {
+    if (loadAttempted_) {
         return;
     }
-    state.loadAttempted = true;
-    ++state.attempts;
+    loadAttempted_ = true;
     // Help fails silently: nothing raised while loading may reach the player.
     try {
-        state.library = loadLibrary(QString::fromStdString(HelpLibraryName));
-        if (state.library) {
-            state.entryPoint = reinterpret_cast<HelpEntryPoint>(state.library->resolve(kEntryPointName));
+        library_ = loadLibrary(QString::fromStdString(libraryName_));
+        if (library_) {
+            entryPoint_ = reinterpret_cast<TEntryPoint>(library_->resolve(kEntryPointName));
         }
     } catch (const std::exception&) {
-        state.library.reset();
-        state.entryPoint = nullptr;
+        library_.reset();
+        entryPoint_ = nullptr;
     }
 }
 
-void* HtmlHelp(void* caller, const char* file, std::uint32_t command, std::uint32_t data) {
-    LoadHelpControl();
-    const HelpEntryPoint entryPoint = control().entryPoint;
-    if (entryPoint == nullptr) {
+void* THelpLauncher::Show(void* caller, const char* file, std::uint32_t command, std::uint32_t data) {
+    load();
+    if (entryPoint_ == nullptr) {
         return nullptr;
     }
     const std::string topic = locatedTopic(file);
-    return entryPoint(caller, file == nullptr ? nullptr : topic.c_str(), command, data);
+    return entryPoint_(caller, file == nullptr ? nullptr : topic.c_str(), command, data);
 }
 
-int HelpLoadAttempts() {
-    return control().attempts;
-}
-
-void ResetHelpControlForTesting() {
-    HelpControl& state = control();
-    state.loadAttempted = false;
-    state.attempts = 0;
-    state.entryPoint = nullptr;
-    // The library stays mapped: a viewer window it made may still exist, and its code must too.
-    state.library.reset();
+void* HtmlHelp(void* caller, const char* file, std::uint32_t command, std::uint32_t data) {
+    static THelpLauncher launcher(HelpViewerLibraryName());
+    return launcher.Show(caller, file, command, data);
 }

@@ -40,7 +40,7 @@ namespace {
 
 constexpr std::int32_t kRadius = 2;
 constexpr std::int32_t kMinSize = 2 * kRadius + 1;
-constexpr std::int32_t kChannels = 3;
+constexpr auto kChannels = static_cast<std::int32_t>(kBytesPerPixel);
 constexpr std::int32_t kPixelStep = kChannels; // one pixel to the side, same channel
 constexpr std::int32_t kBorderBytes = kRadius * kPixelStep;
 constexpr std::int32_t kDivisorShift = 4; // div 16

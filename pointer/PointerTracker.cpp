@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pointer/PointerTracker.h"
 
+#include "graphics/ListOfImages.h"
 #include "layers/Compositor.h"
 #include "pointer/DirtyRects.h"
 
@@ -37,7 +38,7 @@ void TPointerTracker::Press(TPoint at) {
     if (isButton(pressed)) {
         ShowButtonState(*pressed, lsPressed);
         // A button without a picture (the title strip) has nothing to repaint.
-        if (pressed->ImageIndex != -1) {
+        if (pressed->ImageIndex != kNoImage) {
             host_.Invalidate(UnionDirtyRect(state_, pressed, pressed));
         }
         return;

@@ -12,6 +12,7 @@ qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6 zlib1g-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 clang libclang-rt-14-dev
 xvfb xauth x11-utils xdotool imagemagick openbox xclip
+libx11-6 libxfixes3
 poppler-utils
 librsvg2-bin
 desktop-file-utils appstream libxml2-utils shared-mime-info dpkg-dev file man-db

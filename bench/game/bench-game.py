@@ -30,6 +30,9 @@ import tempfile
 import time
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "support"))
+from virtual_display import DisplayUnavailable, VirtualDisplay  # noqa: E402
+
 PEER_PACKAGE = "ktuberling"
 PEER_PROGRAM = "/usr/games/ktuberling"
 SCREEN_WIDTH = 1024
@@ -244,18 +247,11 @@ class Session:
 
     def __init__(self):
         self.work = tempfile.mkdtemp(prefix="bench-game-")
-        self.processes = []
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                 f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-br", "-nolisten", "tcp"],
-                                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.processes.append(xvfb)
-        os.close(write_end)
-        with os.fdopen(read_end) as display_pipe:
-            number = display_pipe.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.display = f":{number}"
+        self.xvfb = VirtualDisplay(SCREEN_WIDTH, SCREEN_HEIGHT, "-br")
+        try:
+            self.display = self.xvfb.start()
+        except DisplayUnavailable as reason:
+            raise RuntimeError(str(reason)) from reason
         runtime = os.path.join(self.work, "runtime")
         os.mkdir(runtime, 0o700)
         self.env = dict(os.environ)
@@ -291,9 +287,7 @@ class Session:
             os.kill(self.bus_pid, signal.SIGTERM)
         except ProcessLookupError:
             pass
-        for process in self.processes:
-            process.terminate()
-            process.wait()
+        self.xvfb.stop()
         shutil.rmtree(self.work, ignore_errors=True)
 
     def xdotool(self, *arguments):

@@ -23,6 +23,7 @@ import traceback
 import zlib
 
 import pictures
+import xcursor
 import xsession
 from xsession import StepFailed
 
@@ -256,6 +257,31 @@ def cut_corner(game):
     game.rest()
 
 
+def pointer_shapes(game, layout_dir):
+    game.begin("the pointer is the arrow over the bare stage and the game's grab hand over a part")
+    grab_hand = xcursor.read_cur_file(os.path.join(layout_dir, "..", "cursor", "CURGRABHAND.cur"))
+    game.x.glide(*game.to_screen(REST))
+    game.soft(game.x.wait_cursor, lambda shape: shape.name in xcursor.ARROW_NAMES,
+              "the pointer over the bare stage is not the arrow")
+    game.x.glide(*game.to_screen(EYE))
+    game.soft(game.x.wait_cursor, lambda shape: shape == grab_hand,
+              f"the pointer over a palette part is not the game's grab hand {grab_hand}")
+    game.x.glide(*game.to_screen(REST))
+    game.soft(game.x.wait_cursor, lambda shape: shape.name in xcursor.ARROW_NAMES,
+              "the pointer that left the part is not the arrow again")
+
+
+def expect_i_beam_over_name_field(game, dialog):
+    """Somewhere along the middle of the dialog's lower half, where its name field is, the
+    pointer is the toolkit's I-beam: the game's own shapes stay on the game's window."""
+    left, top, width, height = game.x.geometry(dialog)
+    for offset in range(height - 8, height // 2, -6):
+        game.x.glide(left + width // 2, top + offset)
+        if game.x.cursor().name in xcursor.I_BEAM_NAMES:
+            return
+    raise StepFailed(f"the pointer is never the I-beam over the file dialog's name field; it is {game.x.cursor()}")
+
+
 def nearest_to_middle(part, candidates):
     """Of the candidate pixels, the one nearest the middle of a part's pixels: a press there
     lands well inside the part."""
@@ -376,14 +402,16 @@ def confirm_with_return(game, dialog, what):
         game.x.wait_window_gone(dialog, what)
 
 
-def file_dialog(game, command, path, filter_downs=0, refocus=True):
+def file_dialog(game, command, path, filter_downs=0, refocus=True, check_cursor=False):
     """Runs Save or Open through the toolkit's file dialog: a filter (its position in the list,
-    from 0) and a typed path."""
+    from 0) and a typed path; with `check_cursor`, first the I-beam over its name field."""
     known = game.x.visible_windows()
     game.click_button(command)
     dialog = game.x.wait_new_window(known, "the file dialog")
     # Keys typed before the dialog is up would go nowhere.
     game.settle_window("file-dialog-" + os.path.basename(path), dialog, "file dialog")
+    if check_cursor:
+        game.soft(expect_i_beam_over_name_field, game, dialog)
     game.x.focus(dialog)
     if filter_downs:
         # From the name field one Tab reaches the file type list; Home picks the first type
@@ -454,7 +482,7 @@ def expect_as_saved(game, name, fruit_shots, what):
 def save_new_open(game, shots, work):
     game.begin("save the three dressed fruits as a scene file")
     scene = os.path.join(work, "dressed.mvs")
-    file_dialog(game, CM_SAVE, scene)
+    file_dialog(game, CM_SAVE, scene, check_cursor=True)
     wait_for_file(game, scene, "the scene file was not written")
     counts = scene_counts(scene)
     expected = [0] * FRUIT_COUNT
@@ -825,6 +853,7 @@ def main(argv):
         session.start_server()
         start(game, program)
         cut_corner(game)
+        pointer_shapes(game, layout_dir)
         dress_apple(game, shots)
         dress_pumpkin(game, shots)
         dress_lemon(game, shots)

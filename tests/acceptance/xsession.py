@@ -6,13 +6,17 @@ folder, and every screenshot is kept there until the run ends, so a failed step 
 """
 
 import os
-import select
 import shutil
 import signal
 import subprocess
+import sys
 import time
 
 import pictures
+import xcursor
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from virtual_display import DisplayUnavailable, VirtualDisplay  # noqa: E402
 
 # Exit code that CTest reports as a skipped test.
 SKIP = 77
@@ -52,6 +56,7 @@ class XSession:
         self.width = width
         self.height = height
         self.xvfb = None
+        self.cursors = None
         self.wm = None
         self.game = None
         self.game_log = None
@@ -62,31 +67,11 @@ class XSession:
     # ---- the X server -------------------------------------------------------------------
 
     def start_server(self):
-        read_end, write_end = os.pipe()
+        self.xvfb = VirtualDisplay(self.width, self.height, "-noreset")
         try:
-            self.xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.width}x{self.height}x24",
-                 "-nolisten", "tcp", "-noreset"],
-                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        except OSError as error:
-            raise Skipped(f"the virtual X server cannot run: {error}") from error
-        finally:
-            os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + WINDOW_TIMEOUT_S
-        while not number.endswith(b"\n") and time.monotonic() < deadline:
-            ready, _, _ = select.select([read_end], [], [], POLL_INTERVAL_S)
-            if ready:
-                chunk = os.read(read_end, 16)
-                if not chunk:
-                    break
-                number += chunk
-            elif self.xvfb.poll() is not None:
-                break
-        os.close(read_end)
-        if not number.strip().isdigit():
-            raise Skipped("the virtual X server did not start")
-        self.env["DISPLAY"] = ":" + number.decode().strip()
+            self.env["DISPLAY"] = self.xvfb.start(WINDOW_TIMEOUT_S)
+        except DisplayUnavailable as reason:
+            raise Skipped(str(reason)) from reason
 
     def start_window_manager(self, managed):
         """Starts a window manager, which is what turns Alt+F4 into a polite close request, and
@@ -153,7 +138,7 @@ class XSession:
             return None
 
     def stop(self):
-        for process in (self.game, self.wm, self.xvfb):
+        for process in (self.game, self.wm):
             if process is not None and process.poll() is None:
                 process.send_signal(signal.SIGTERM)
                 try:
@@ -161,6 +146,10 @@ class XSession:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+        if self.cursors is not None:
+            self.cursors.close()
+        if self.xvfb is not None:
+            self.xvfb.stop()
         if self.game_log is not None:
             self.game_log.close()
 
@@ -237,6 +226,25 @@ class XSession:
 
     def release(self):
         self.run(["xdotool", "mouseup", "1"])
+
+    def cursor(self):
+        """The pointer's shape on the screen now (an xcursor.Cursor)."""
+        if self.cursors is None:
+            self.cursors = xcursor.CursorReader(self.env["DISPLAY"])
+        return self.cursors.current()
+
+    def wait_cursor(self, matches, failure, timeout=SCREEN_TIMEOUT_S):
+        """Waits until the pointer's shape passes `matches`; the failure names the last shape seen."""
+        seen = []
+
+        def shape():
+            seen[:] = [self.cursor()]
+            return matches(seen[0])
+
+        try:
+            self.poll(shape, failure, timeout)
+        except StepFailed as error:
+            raise StepFailed(f"{failure} (the pointer is {seen[0]})") from error
 
     def click_at(self, x, y):
         self.glide(x, y)

@@ -30,20 +30,16 @@ std::vector<std::uint8_t> readBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs each test from a folder of its own and gives the launcher a fresh start.
+// Runs each test from a folder of its own; each test makes its own launcher.
 class HtmlHlpTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(startFolder_.isValid() && otherFolder_.isValid());
         savedDirectory_ = std::filesystem::current_path();
-        savedName_ = HelpLibraryName;
-        ResetHelpControlForTesting();
         std::filesystem::current_path(startFolder_.path().toStdString());
     }
     void TearDown() override {
         std::filesystem::current_path(savedDirectory_);
-        HelpLibraryName = savedName_;
-        ResetHelpControlForTesting();
         for (QWidget* window : QApplication::topLevelWidgets()) {
             delete window;
         }
@@ -60,33 +56,32 @@ protected:
 
 private:
     std::filesystem::path savedDirectory_;
-    std::string savedName_;
 };
 
 TEST_F(HtmlHlpTest, MissingLibraryDoesNothingAndIsNeverTriedAgain) {
     PutHelpFileInStartFolder();
-    HelpLibraryName = "libpippa_no_such_viewer.so";
-    EXPECT_EQ(HelpLoadAttempts(), 0);
-    EXPECT_EQ(HtmlHelp(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0), nullptr);
-    EXPECT_EQ(HtmlHelp(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0), nullptr);
-    EXPECT_EQ(HelpLoadAttempts(), 1);
-    // Even once the viewer could be found, the failed load is not repeated in this run.
-    HelpLibraryName = PIPPA_TEST_HELP_VIEWER;
-    EXPECT_EQ(HtmlHelp(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0), nullptr);
-    EXPECT_EQ(HelpLoadAttempts(), 1);
+    const std::string viewer = otherFolder_.filePath("libpippa_late_viewer.so").toStdString();
+    THelpLauncher launcher(viewer);
+    EXPECT_FALSE(launcher.LoadAttempted());
+    EXPECT_EQ(launcher.Show(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0), nullptr);
+    EXPECT_EQ(launcher.Show(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0), nullptr);
+    EXPECT_TRUE(launcher.LoadAttempted());
+    // Even once the viewer is there, the failed load is not repeated by this launcher.
+    ASSERT_TRUE(std::filesystem::copy_file(PIPPA_TEST_HELP_VIEWER, viewer));
+    EXPECT_EQ(launcher.Show(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0), nullptr);
 }
 
 TEST_F(HtmlHlpTest, LibraryWithoutTheEntryPointDoesNothing) {
     PutHelpFileInStartFolder();
-    HelpLibraryName = "libz.so.1"; // loads, but has no help entry point
-    EXPECT_EQ(HtmlHelp(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0), nullptr);
-    EXPECT_EQ(HelpLoadAttempts(), 1);
+    THelpLauncher launcher("libz.so.1"); // loads, but has no help entry point
+    EXPECT_EQ(launcher.Show(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0), nullptr);
+    EXPECT_TRUE(launcher.LoadAttempted());
 }
 
 TEST_F(HtmlHlpTest, FirstRequestLoadsOnceAndShowsTheContentsPage) {
     PutHelpFileInStartFolder();
-    HelpLibraryName = PIPPA_TEST_HELP_VIEWER;
-    void* window = HtmlHelp(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0);
+    THelpLauncher launcher(PIPPA_TEST_HELP_VIEWER);
+    void* window = launcher.Show(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(static_cast<QWidget*>(window)->isVisible());
     QTextBrowser* browser = BrowserOf(window);
@@ -102,41 +97,41 @@ TEST_F(HtmlHlpTest, FirstRequestLoadsOnceAndShowsTheContentsPage) {
 
     // The next request reuses the loaded viewer and its window and goes back to the contents;
     // a page the file lacks leaves the window as it is.
-    EXPECT_EQ(HtmlHelp(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0), window);
+    EXPECT_EQ(launcher.Show(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0), window);
     EXPECT_EQ(browser->source().path(), "/contents.htm");
-    EXPECT_EQ(HtmlHelp(nullptr, "fruits.chm::/nowhere.htm", HH_DISPLAY_TOPIC, 0), nullptr);
+    EXPECT_EQ(launcher.Show(nullptr, "fruits.chm::/nowhere.htm", HH_DISPLAY_TOPIC, 0), nullptr);
     EXPECT_EQ(browser->source().path(), "/contents.htm");
-    EXPECT_EQ(HelpLoadAttempts(), 1);
+    EXPECT_TRUE(launcher.LoadAttempted());
 }
 
 TEST_F(HtmlHlpTest, TheFileIsLookedUpFromTheCurrentDirectory) {
     PutHelpFileInStartFolder();
-    HelpLibraryName = PIPPA_TEST_HELP_VIEWER;
+    THelpLauncher launcher(PIPPA_TEST_HELP_VIEWER);
     // Another folder is current (and the test program's folder has no help file): nothing.
     std::filesystem::current_path(otherFolder_.path().toStdString());
-    EXPECT_EQ(HtmlHelp(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0), nullptr);
+    EXPECT_EQ(launcher.Show(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0), nullptr);
     // The start folder is current again, as after an Open: the file is found.
     std::filesystem::current_path(startFolder_.path().toStdString());
-    EXPECT_NE(HtmlHelp(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0), nullptr);
-    EXPECT_EQ(HelpLoadAttempts(), 1);
+    EXPECT_NE(launcher.Show(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0), nullptr);
+    EXPECT_TRUE(launcher.LoadAttempted());
 }
 
 TEST_F(HtmlHlpTest, DamagedFileOrUnknownPageOrCommandShowsNothing) {
-    HelpLibraryName = PIPPA_TEST_HELP_VIEWER;
+    THelpLauncher launcher(PIPPA_TEST_HELP_VIEWER);
     std::ofstream(startFolder_.filePath("broken.chm").toStdString()) << "not a help file";
     PutHelpFileInStartFolder();
     for (const char* topic : {"broken.chm::/contents.htm", "fruits.chm::/nowhere.htm", "missing.chm"}) {
-        EXPECT_EQ(HtmlHelp(nullptr, topic, HH_DISPLAY_TOPIC, 0), nullptr) << topic;
+        EXPECT_EQ(launcher.Show(nullptr, topic, HH_DISPLAY_TOPIC, 0), nullptr) << topic;
     }
     constexpr std::uint32_t kOtherCommand = 15;
-    EXPECT_EQ(HtmlHelp(nullptr, kHelpTopic, kOtherCommand, 0), nullptr);
+    EXPECT_EQ(launcher.Show(nullptr, kHelpTopic, kOtherCommand, 0), nullptr);
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
 }
 
 // A hostile help file in the folder the game was started from: refused at once, never read
 // whole, never laid out.
 TEST_F(HtmlHlpTest, HostileHelpFileInTheCurrentFolderIsRefusedAtOnce) {
-    HelpLibraryName = PIPPA_TEST_HELP_VIEWER;
+    THelpLauncher launcher(PIPPA_TEST_HELP_VIEWER);
     const std::string path = startFolder_.filePath("fruits.chm").toStdString();
     const auto nestedPage = [](int depth) {
         std::string page = "<html><body>";
@@ -168,13 +163,13 @@ TEST_F(HtmlHlpTest, HostileHelpFileInTheCurrentFolderIsRefusedAtOnce) {
         std::filesystem::remove(path);
         c.make();
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(HtmlHelp(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0), nullptr);
+        EXPECT_EQ(launcher.Show(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0), nullptr);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     }
     // The same page nested as a help page is shows.
     std::filesystem::remove(path);
     writeArchive(nestedPage(8));
-    void* window = HtmlHelp(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0);
+    void* window = launcher.Show(nullptr, kHelpTopic, HH_DISPLAY_TOPIC, 0);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(BrowserOf(window)->toPlainText().trimmed(), "deep");
 }
@@ -216,7 +211,7 @@ TEST(HelpArchive, PageNestingCountsBlockContainersOnly) {
 // on an 800 x 600 screen it is taller than the screen's free area allows.
 TEST_F(HtmlHlpTest, ViewerOpensWholeInsideTheScreensAvailableArea) {
     PutHelpFileInStartFolder();
-    HelpLibraryName = PIPPA_TEST_HELP_VIEWER;
+    THelpLauncher launcher(PIPPA_TEST_HELP_VIEWER);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     struct Case {
         const char* what;
@@ -231,7 +226,7 @@ TEST_F(HtmlHlpTest, ViewerOpensWholeInsideTheScreensAvailableArea) {
     for (const Case& c : cases) {
         QWidget caller(nullptr, Qt::FramelessWindowHint);
         caller.setGeometry(c.caller);
-        auto* window = static_cast<QWidget*>(HtmlHelp(&caller, kHelpTopic, HH_DISPLAY_TOPIC, 0));
+        auto* window = static_cast<QWidget*>(launcher.Show(&caller, kHelpTopic, HH_DISPLAY_TOPIC, 0));
         ASSERT_NE(window, nullptr) << c.what;
         QApplication::processEvents();
         EXPECT_TRUE(area.contains(window->frameGeometry()))

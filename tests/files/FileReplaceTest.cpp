@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -249,6 +250,66 @@ TEST_F(FileReplaceTest, KilledSaveLeavesNothingBehind) {
     }
 }
 
+constexpr const char* kProtectedLinksSetting = "/proc/sys/fs/protected_symlinks";
+
+// Keeps the kernel's protection against links planted in sticky folders on while it lives,
+// turning it on when it is off and where root may, and back to what it was when it goes,
+// also when the test fails. The setting is the whole machine's: a lock on a file serialises
+// every test process that changes it, so none restores it while another one relies on it.
+class TProtectedLinks {
+public:
+    TProtectedLinks() {
+        lock_ = ::open("/run/lock/pippavanta-protected-symlinks.lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (lock_ < 0 || ::flock(lock_, LOCK_EX) != 0) {
+            why_ = "cannot take the lock that guards fs.protected_symlinks";
+            return;
+        }
+        const int current = read();
+        if (current < 0) {
+            why_ = "fs.protected_symlinks cannot be read here";
+        } else if (current != 0) {
+            on_ = true;
+        } else if (!write(1) || read() == 0) {
+            why_ = "fs.protected_symlinks is off here and cannot be turned on, so the kernel itself follows "
+                   "planted links";
+        } else {
+            on_ = true;
+            restore_ = true;
+        }
+    }
+    ~TProtectedLinks() {
+        if (restore_ && !write(0)) {
+            ADD_FAILURE() << "fs.protected_symlinks could not be put back to 0";
+        }
+        if (lock_ >= 0) {
+            ::close(lock_);
+        }
+    }
+    TProtectedLinks(const TProtectedLinks&) = delete;
+    TProtectedLinks& operator=(const TProtectedLinks&) = delete;
+
+    bool On() const { return on_; }
+    const std::string& WhyNot() const { return why_; }
+
+private:
+    static int read() {
+        std::ifstream setting(kProtectedLinksSetting);
+        int value = -1;
+        return setting >> value ? value : -1;
+    }
+    static bool write(int value) {
+        std::ofstream setting(kProtectedLinksSetting);
+        setting << value << '\n';
+        setting.flush();
+        return static_cast<bool>(setting);
+    }
+
+    int lock_ = -1;
+    bool on_ = false;
+    bool restore_ = false;
+    std::string why_;
+};
+
 // Another user plants a link in a sticky shared folder, pointing at the victim's private
 // file. The kernel refuses to follow such a link for the victim; the save must be refused
 // the same way, and the victim's own link in the same folder must still work.
@@ -256,10 +317,9 @@ TEST_F(FileReplaceTest, LinkPlantedByAnotherUserInASharedFolderIsRefused) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to act as two users";
     }
-    std::ifstream setting("/proc/sys/fs/protected_symlinks");
-    int protectedLinks = 0;
-    if (!(setting >> protectedLinks) || protectedLinks == 0) {
-        GTEST_SKIP() << "fs.protected_symlinks is off here, so the kernel itself follows planted links";
+    const TProtectedLinks protection;
+    if (!protection.On()) {
+        GTEST_SKIP() << protection.WhyNot();
     }
     const uid_t victim = kTestUserId;
     const uid_t intruder = kOtherTestUserId;

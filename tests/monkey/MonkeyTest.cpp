@@ -79,8 +79,7 @@ TEST(Monkey, RandomInputKeepsEveryLayerListSound) {
                 static_cast<unsigned long long>(seed), static_cast<long long>(steps));
     std::fflush(stdout);
 
-    // F1 finds the built help viewer and help file, as the game beside them does.
-    HelpLibraryName = PIPPA_MONKEY_HELP_VIEWER;
+    // F1 finds the built help file, as the game beside it does (the viewer: HelpViewerLibraryName.cpp).
     QDir::setCurrent(QStringLiteral(PIPPA_MONKEY_HELP_FOLDER));
 
     TGameSession session;

@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Sourced by the scripts that run the game under a private virtual X server.
+# Sourced by the scripts that run the game under a private virtual X server; the Python
+# scripts use virtual_display.py, which starts Xvfb the same way.
 # Sourcing it makes the scratch folder WORK and a trap that, on exit, stops the game (GPID,
 # when set) and the X server (XPID), and removes WORK.
 #
