@@ -132,8 +132,13 @@ void TMainForm::FormCreate() {
 QSize TMainForm::DeviceWindowSize() const {
     const double scale = game_.Pictures.ImageStore.ScaleFactor;
     const TRGBPicter& backdrop = game_.Pictures.ImageStore.Items(game_.Pictures.BackdropImage);
-    return {backdrop.Width + DesignToScreen(kPaletteColumnWidth, scale) - 1,
-            backdrop.Height + DesignToScreen(kToolbarHeight, scale)};
+    const int height = backdrop.Height + DesignToScreen(kToolbarHeight, scale);
+    // The design area ends one pixel short of the palette column's full width; where a design
+    // pixel spans several device pixels, that pixel is a design pixel too.
+    if (scale < 1) {
+        return {DesignToScreen(kDesignWidth, scale), height};
+    }
+    return {backdrop.Width + DesignToScreen(kPaletteColumnWidth, scale) - 1, height};
 }
 
 void TMainForm::LayOutWindow() {
