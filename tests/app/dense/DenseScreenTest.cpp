@@ -2,6 +2,8 @@
 #include "GameFixture.h"
 
 #include "app/Commands.h"
+#include "app/FileCommands.h"
+#include "app/PictureExport.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -167,6 +169,23 @@ TEST_F(DenseScreen, ShapeCutsTheCornerInLogicalPixelsAndKeepsTheStage) {
         const QRect covered(rect.topLeft() * 2, rect.size() * 2);
         EXPECT_TRUE(QRegion(covered).subtracted(device).isEmpty()) << rect.x() << "," << rect.y();
     }
+}
+
+TEST_F(DenseScreen, PicturesLeaveTheGameAtTheDeviceResolution) {
+    QTemporaryDir folder;
+    const struct {
+        const char* name;
+        std::int32_t fileType;
+    } exports[] = {{"whole.bmp", ftWholePicture}, {"fruit.bmp", ftFruitOnly}, {"whole.png", ftWholePicturePng}};
+    for (const auto& e : exports) {
+        const QString path = folder.filePath(QString::fromLatin1(e.name));
+        ASSERT_TRUE(SaveAs(*game, path.toStdString(), e.fileType)) << e.name;
+        EXPECT_EQ(QImage(path).size(), QSize(1184, 1346)) << e.name;
+    }
+    const std::optional<TDeviceBitmap> printed = ComposePrintBitmap(*game);
+    ASSERT_TRUE(printed.has_value());
+    EXPECT_EQ(printed->Width, 1184);
+    EXPECT_EQ(printed->Height, 1346);
 }
 
 TEST_F(DenseScreen, DirtyDeviceRectanglesRepaintTheLogicalAreaAroundThem) {
