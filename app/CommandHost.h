@@ -27,4 +27,6 @@ public:
     virtual void ShowAbout() = 0;
     // Puts the whole picture, as the export makes it, on the clipboard.
     virtual void CopyPicture() = 0;
+    // Puts the game on the whole screen, or back into its own window.
+    virtual void ToggleFullScreen() = 0;
 };

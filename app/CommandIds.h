@@ -19,6 +19,8 @@ enum TCommandId : std::int32_t {
     cmAbout = 22,
     // Ctrl+C alone: no button carries it.
     cmCopy = 23,
+    // F11 alone: full screen on and off.
+    cmFullScreen = 24,
 };
 
 // The button kinds the layout loader remembers: the buttons that run Undo and Redo.

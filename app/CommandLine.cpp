@@ -28,6 +28,7 @@ constexpr std::int32_t kFullSizeScreenWidth = 4 * kDesignWidth;
 constexpr std::int32_t kFullSizeScreenHeight = 4 * kDesignHeight;
 
 constexpr std::string_view kPngSuffix = ".png";
+constexpr std::string_view kFullScreenOption = "--fullscreen";
 
 // The options the toolkit and its X11 platform take out of the command line, without their
 // leading dash; each may also be written with two dashes. Those that take a value take the
@@ -223,23 +224,38 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (first == "--thumbnail") {
         return ParseThumbnail(arguments);
     }
-    if (first.starts_with("-")) {
-        return Invalid("unknown option " + first);
+    // The game's own option may stand before or after the scene file; the rest is read as
+    // without it.
+    std::vector<std::string> rest;
+    for (const std::string& argument : arguments) {
+        if (argument == kFullScreenOption) {
+            result.FullScreen = true;
+        } else {
+            rest.push_back(argument);
+        }
     }
-    if (arguments.size() > 1) {
+    if (rest.empty()) {
+        return result;
+    }
+    if (rest.front().starts_with("-")) {
+        return Invalid("unknown option " + rest.front());
+    }
+    if (rest.size() > 1) {
         return Invalid("only one scene file can be opened");
     }
-    result.SceneFile = first;
+    result.SceneFile = rest.front();
     return result;
 }
 
 std::string CommandLineUsage() {
-    return "Usage: pippavanta [FILE.mvs]\n"
+    return "Usage: pippavanta [--fullscreen] [FILE.mvs]\n"
            "       pippavanta --export-picture FILE.mvs FRUIT OUT.bmp|OUT.png\n"
            "       pippavanta --export-fruit FILE.mvs FRUIT OUT.bmp|OUT.png\n"
            "       pippavanta --thumbnail FILE.mvs OUT.png SIZE\n"
            "\n"
            "Without options the game starts, with FILE.mvs opened when one is given.\n"
+           "With --fullscreen it fills the screen; F11 in the game switches between the\n"
+           "full screen and the window, and the game remembers the choice.\n"
            "In the game, Ctrl+C copies the picture on the stage, to paste elsewhere.\n"
            "\n"
            "  --export-picture  writes the whole stage of fruit FRUIT (1 to 10) of the scene\n"

@@ -14,6 +14,8 @@ struct TCommandLine {
     TMode Mode = TMode::Play;
     // Play: a scene file to open at start (may be empty). Export, thumbnail: the scene file to read.
     std::string SceneFile;
+    // Play: start full screen, whatever the settings remember.
+    bool FullScreen = false;
     int Fruit = 0;
     std::string OutputFile;
     // Exports: PNG for an output name ending in ".png" in any case, a bitmap for any other.

@@ -63,6 +63,9 @@ void DispatchCommand(TGame& game, TCommandHost& host, std::int32_t command, TLay
     case cmCopy:
         host.CopyPicture();
         break;
+    case cmFullScreen:
+        host.ToggleFullScreen();
+        break;
     default:
         break;
     }
@@ -89,7 +92,7 @@ struct TShortcut {
 constexpr TShortcut kShortcuts[] = {
     {vkF1, false, cmHelp, always}, {'N', true, cmNew, always},  {'O', true, cmOpen, always},
     {'P', true, cmPrint, always},  {'S', true, cmSave, always}, {'Y', true, cmRedo, canRedo},
-    {'Z', true, cmUndo, canUndo},  {'C', true, cmCopy, always},
+    {'Z', true, cmUndo, canUndo},  {'C', true, cmCopy, always}, {vkF11, false, cmFullScreen, always},
 };
 
 } // namespace

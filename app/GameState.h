@@ -33,6 +33,13 @@ inline std::int32_t DesignToScreen(double design, double scale) {
     return TruncToInt32(design / scale);
 }
 
+// The size of a picture or buffer that spans the whole design area. Below scale 1 a design
+// pixel covers more than one device pixel, and the area is allocated at its device size;
+// otherwise at the full design size, whatever the scale.
+inline std::int32_t DesignAreaExtent(std::int32_t design, double scale) {
+    return scale < 1 ? DesignToScreen(design, scale) : design;
+}
+
 // The pictures of the main window and the indices the other parts of the game rely on.
 struct TPictureState {
     TListOfImages ImageStore;
@@ -77,6 +84,10 @@ struct TWindowState {
     bool RenderPending = true;
     TRect StageBounds;
     std::string StartDirectory;
+    // Device pixels per logical pixel of the screen the pictures were made for.
+    double DevicePixelRatio = 1.0;
+    // The design area fills the screen, centred, instead of standing in its own window.
+    bool FullScreen = false;
 };
 
 struct TGame {

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainForm.h"
 
+#include "app/DisplayRebuild.h"
 #include "app/FirstPaintProbe.h"
 #include "app/PictureExport.h"
 #include "app/ShortcutKeys.h"
+#include "app/StartUp.h"
 #include "app/WindowShape.h"
 #include "dialogs/HtmlHlp.h"
 #include "dialogs/SettingsStore.h"
@@ -26,6 +28,9 @@ namespace {
 constexpr int kTimerIntervalMs = 200;
 constexpr int kGrabCursorNumber = 5;
 const QColor kFaceColour(122, 211, 239);
+// Full screen, around the design area and where its shape cuts the stage away: the pale blue
+// of the sky at the top of the stage.
+const QColor kFullScreenFill(214, 238, 247);
 
 // The window is the stage backdrop plus the palette column and the toolbar strip.
 constexpr std::int32_t kPaletteColumnWidth = 257;
@@ -43,6 +48,9 @@ class TPaintContext : public TDeviceContext {
 public:
     TPaintContext(QPainter& painter, const QRect& area, QImage& scratch)
         : painter_(painter), area_(area), scratch_(scratch) {}
+    // Device pixels of the buffer put 1:1 on the window's device pixels, starting at offset.
+    TPaintContext(QPainter& painter, const QRect& area, QImage& scratch, const TDevicePixels& device)
+        : painter_(painter), area_(area), scratch_(scratch), device_(device) {}
     void drawBgr24(const std::uint8_t* bits, std::int32_t width, std::int32_t height,
                    std::int32_t bytesPerRow) override {
         const QRect area = area_.intersected(QRect(0, 0, width, height));
@@ -63,14 +71,27 @@ public:
                 to[column] = qRgb(from[2], from[1], from[0]);
             }
         }
-        painter_.drawImage(area.topLeft(), scratch_, QRect(QPoint(0, 0), area.size()));
+        if (!device_) {
+            painter_.drawImage(area.topLeft(), scratch_, QRect(QPoint(0, 0), area.size()));
+            return;
+        }
+        scratch_.setDevicePixelRatio(device_->Ratio);
+        const QPoint at = area.topLeft() + device_->Offset;
+        painter_.drawImage(QPointF(at.x() / device_->Ratio, at.y() / device_->Ratio), scratch_,
+                           QRectF(QPointF(0, 0), QSizeF(area.size())));
     }
 
 private:
     QPainter& painter_;
     QRect area_;
     QImage& scratch_;
+    std::optional<TDevicePixels> device_;
 };
+
+QScreen* screenOf(const QWidget& widget) {
+    QScreen* screen = widget.screen();
+    return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
 
 } // namespace
 
@@ -87,6 +108,7 @@ TMainForm::TMainForm(TGame& game)
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
 
+    device_.Ratio = game_.Window.DevicePixelRatio;
     mainTimer_.setInterval(kTimerIntervalMs);
     connect(&mainTimer_, &QTimer::timeout, this, &TMainForm::mainTimerTimer);
     mainTimer_.start();
@@ -102,21 +124,48 @@ void TMainForm::FormCreate() {
     game_.Pointer.SnapshotTaken = false;
     game_.Window.StartDirectory = QDir::currentPath().toStdString();
 
-    const double scale = game_.Pictures.ImageStore.ScaleFactor;
-    const TRGBPicter& backdrop = game_.Pictures.ImageStore.Items(game_.Pictures.BackdropImage);
-    const int height = backdrop.Height + DesignToScreen(kToolbarHeight, scale);
-    const int width = backdrop.Width + DesignToScreen(kPaletteColumnWidth, scale) - 1;
-    setFixedSize(width, height);
-    game_.Window.StageBounds = {0, 0, backdrop.Width + kStageDropSlack, backdrop.Height};
+    LayOutWindow();
     game_.Window.RenderPending = true;
 }
 
-void TMainForm::FormShow() {
-    grabCursor_ = kGrabCursorNumber;
-    // Without its resource the grab hand falls back to the system's open hand.
-    const auto grab = LoadCursorResource(kGrabHandResource);
-    grabHand_ = grab ? *grab : QCursor(Qt::OpenHandCursor);
+QSize TMainForm::DeviceWindowSize() const {
+    const double scale = game_.Pictures.ImageStore.ScaleFactor;
+    const TRGBPicter& backdrop = game_.Pictures.ImageStore.Items(game_.Pictures.BackdropImage);
+    const int height = backdrop.Height + DesignToScreen(kToolbarHeight, scale);
+    // The design area ends one pixel short of the palette column's full width; where a design
+    // pixel spans several device pixels, that pixel is a design pixel too.
+    if (scale < 1) {
+        return {DesignToScreen(kDesignWidth, scale), height};
+    }
+    return {backdrop.Width + DesignToScreen(kPaletteColumnWidth, scale) - 1, height};
+}
 
+void TMainForm::LayOutWindow() {
+    const TRGBPicter& backdrop = game_.Pictures.ImageStore.Items(game_.Pictures.BackdropImage);
+    game_.Window.StageBounds = {0, 0, backdrop.Width + kStageDropSlack, backdrop.Height};
+    device_.Ratio = game_.Window.DevicePixelRatio;
+    const QSize device = DeviceWindowSize();
+    if (game_.Window.FullScreen) {
+        // The design area is centred on the screen; the window covers all of it.
+        const QRect screen = screenOf(*this)->geometry();
+        const QSize screenDevice(static_cast<int>(std::lround(screen.width() * device_.Ratio)),
+                                 static_cast<int>(std::lround(screen.height() * device_.Ratio)));
+        device_.Offset =
+            QPoint((screenDevice.width() - device.width()) / 2, (screenDevice.height() - device.height()) / 2);
+        setFixedSize(screen.size());
+        move(screen.topLeft());
+    } else {
+        device_.Offset = QPoint();
+        if (device_.Ratio == 1.0) {
+            setFixedSize(device);
+        } else {
+            setFixedSize(static_cast<int>(std::ceil(device.width() / device_.Ratio)),
+                         static_cast<int>(std::ceil(device.height() / device_.Ratio)));
+        }
+    }
+}
+
+QPoint TMainForm::CentredWindowPosition() const {
     // Centred in the area a maximised window gets; only a negative top is corrected.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize maximised = screen != nullptr ? screen->availableGeometry().size() : size();
@@ -125,25 +174,88 @@ void TMainForm::FormShow() {
     if (top < 0) {
         top = 0;
     }
-    move(left, top);
+    return {left, top};
+}
+
+void TMainForm::SetFullScreen(bool on) {
+    if (on == game_.Window.FullScreen) {
+        return;
+    }
+    hints_.ReleaseHintBalloon();
+    // The rebuild frees every button and palette layer: nothing may hang from the pointer.
+    pointer_.Tracker().Settle();
+    if (on) {
+        windowedPosition_ = pos();
+    }
+    game_.Window.FullScreen = on;
+    const QScreen* screen = screenOf(*this);
+    const double ratio = screen->devicePixelRatio();
+    const double scale = DisplayScaleFactor(screen->size().width(), screen->size().height(), ratio, on);
+    if (scale != game_.Pictures.ImageStore.ScaleFactor || ratio != game_.Window.DevicePixelRatio) {
+        game_.Window.DevicePixelRatio = ratio;
+        RebuildAtScale(game_, scale);
+    }
+    if (on) {
+        LayOutWindow();
+        ApplyWindowShape();
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    } else {
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        LayOutWindow();
+        move(windowedPosition_.value_or(CentredWindowPosition()));
+        ApplyWindowShape();
+    }
+    game_.Settings.FullScreen = on ? 1 : 0;
+    SaveSettings(game_.Settings);
+    Invalidate(std::nullopt);
+}
+
+void TMainForm::FormShow() {
+    grabCursor_ = kGrabCursorNumber;
+    // Without its resource the grab hand falls back to the system's open hand.
+    const auto grab = LoadCursorResource(kGrabHandResource);
+    grabHand_ = grab ? *grab : QCursor(Qt::OpenHandCursor);
+
+    if (game_.Window.FullScreen) {
+        // Started full screen: leaving it centres the window as it would have opened.
+        LayOutWindow();
+        ApplyWindowShape();
+        setWindowState(windowState() | Qt::WindowFullScreen);
+        return;
+    }
+    move(CentredWindowPosition());
     ApplyWindowShape();
 }
 
 void TMainForm::ApplyWindowShape() {
     const TRGBPicter& backdrop = game_.Pictures.ImageStore.Items(game_.Pictures.BackdropImage);
-    const QRegion whole(0, 0, width(), height());
-    const QRegion paletteColumn(backdrop.Width, 0, width() - backdrop.Width, height());
-    const QRegion toolbarStrip(0, backdrop.Height, width(), height() - backdrop.Height);
+    const QSize device = DeviceWindowSize();
+    const QRegion whole(0, 0, device.width(), device.height());
+    const QRegion paletteColumn(backdrop.Width, 0, device.width() - backdrop.Width, device.height());
+    const QRegion toolbarStrip(0, backdrop.Height, device.width(), device.height() - backdrop.Height);
     const QRegion stage = StageEllipse(game_.Pictures.ImageStore.ScaleFactor).intersected(whole);
-    setMask(stage.united(paletteColumn).united(toolbarStrip));
+    deviceShape_ = stage.united(paletteColumn).united(toolbarStrip);
+    if (game_.Window.FullScreen) {
+        // The window covers the screen; what the shape cuts away is painted over instead.
+        clearMask();
+    } else if (device_.Ratio == 1.0) {
+        setMask(deviceShape_);
+    } else {
+        setMask(LogicalPixelsInside(deviceShape_, device_.Ratio));
+    }
 }
 
 void TMainForm::Invalidate(const std::optional<TRect>& area) {
     game_.Window.RenderPending = true;
-    if (area) {
-        update(QRect(QPoint(area->Left, area->Top), QPoint(area->Right - 1, area->Bottom - 1)));
-    } else {
+    if (!area) {
         update();
+        return;
+    }
+    const QRect device(QPoint(area->Left, area->Top), QPoint(area->Right - 1, area->Bottom - 1));
+    if (PlainPixels()) {
+        update(device);
+    } else {
+        update(device_.ToLogical(device.translated(device_.Offset)));
     }
 }
 
@@ -167,6 +279,10 @@ void TMainForm::ShowPointer(TPointerShape shape) {
 }
 
 void TMainForm::WindowPaint(const QRect& area) {
+    if (!PlainPixels()) {
+        PaintAtDeviceScale(area);
+        return;
+    }
     TSceneState& scene = game_.Scene;
     if (game_.Window.RenderPending) {
         // The area being painted holds every area invalidated since the last paint.
@@ -177,6 +293,30 @@ void TMainForm::WindowPaint(const QRect& area) {
     QPainter painter(this);
     TPaintContext context(painter, area, paintScratch_);
     scene.ScreenBuffer->Show(context);
+    ReportFirstPaint();
+}
+
+void TMainForm::PaintAtDeviceScale(const QRect& area) {
+    const QRect windowDevice = device_.ToDevice(area);
+    const QRect buffer = windowDevice.translated(-device_.Offset).intersected(QRect(QPoint(0, 0), DeviceWindowSize()));
+    if (game_.Window.RenderPending && !buffer.isEmpty()) {
+        composer_.Compose(game_, TRect{buffer.left(), buffer.top(), buffer.right() + 1, buffer.bottom() + 1});
+        game_.Window.RenderPending = false;
+        ++compositions_;
+    }
+    QPainter painter(this);
+    if (!buffer.isEmpty()) {
+        TPaintContext context(painter, buffer, paintScratch_, device_);
+        game_.Scene.ScreenBuffer->Show(context);
+    }
+    if (game_.Window.FullScreen) {
+        const QRegion fill = QRegion(windowDevice).subtracted(deviceShape_.translated(device_.Offset));
+        for (const QRect& part : fill) {
+            painter.fillRect(QRectF(part.left() / device_.Ratio, part.top() / device_.Ratio,
+                                    part.width() / device_.Ratio, part.height() / device_.Ratio),
+                             kFullScreenFill);
+        }
+    }
     ReportFirstPaint();
 }
 
@@ -210,15 +350,33 @@ void TMainForm::mainTimerTimer() {
 
 TPoint TMainForm::PointerPosition() const {
     const QPoint pos = QCursor::pos();
-    return {pos.x(), pos.y()};
+    if (PlainPixels()) {
+        return {pos.x(), pos.y()};
+    }
+    return {static_cast<std::int32_t>(std::floor(pos.x() * device_.Ratio)),
+            static_cast<std::int32_t>(std::floor(pos.y() * device_.Ratio))};
 }
 
 TPoint TMainForm::WindowPosition() const {
-    return {x(), y()};
+    if (PlainPixels()) {
+        return {x(), y()};
+    }
+    // Where the buffer's origin is, in the same device pixels as PointerPosition.
+    return {static_cast<std::int32_t>(std::floor(x() * device_.Ratio)) + device_.Offset.x(),
+            static_cast<std::int32_t>(std::floor(y() * device_.Ratio)) + device_.Offset.y()};
 }
 
 void TMainForm::MoveWindowBy(std::int32_t dx, std::int32_t dy) {
-    move(x() + dx, y() + dy);
+    // Full screen the window stays where it is.
+    if (game_.Window.FullScreen) {
+        return;
+    }
+    if (PlainPixels()) {
+        move(x() + dx, y() + dy);
+        return;
+    }
+    move(x() + static_cast<int>(std::lround(dx / device_.Ratio)),
+         y() + static_cast<int>(std::lround(dy / device_.Ratio)));
 }
 
 void TMainForm::ActivateLayer(TLayer& layer) {
@@ -296,16 +454,24 @@ void TMainForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void TMainForm::mousePressEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    FormMouseDown(event->button(), event->buttons(), at.x(), at.y());
+    const TPoint at = BufferPosition(event->position());
+    FormMouseDown(event->button(), event->buttons(), at.X, at.Y);
 }
 
 void TMainForm::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    FormMouseMove(event->buttons(), at.x(), at.y());
+    const TPoint at = BufferPosition(event->position());
+    FormMouseMove(event->buttons(), at.X, at.Y);
 }
 
 void TMainForm::mouseReleaseEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    FormMouseUp(event->button(), event->buttons(), at.x(), at.y());
+    const TPoint at = BufferPosition(event->position());
+    FormMouseUp(event->button(), event->buttons(), at.X, at.Y);
+}
+
+TPoint TMainForm::BufferPosition(QPointF logical) const {
+    if (PlainPixels()) {
+        const QPoint at = logical.toPoint();
+        return {at.x(), at.y()};
+    }
+    return device_.ToBuffer(logical);
 }

@@ -3,6 +3,7 @@
 
 #include "app/CommandHost.h"
 #include "app/Commands.h"
+#include "app/DevicePixels.h"
 #include "app/FileCommands.h"
 #include "app/GamePointer.h"
 #include "app/GameState.h"
@@ -39,6 +40,15 @@ public:
     void FormMouseUp(Qt::MouseButton button, Qt::MouseButtons held, int x, int y);
     void mainTimerTimer();
 
+    // Full screen on or off: the pictures are made again for the new zoom when it changes,
+    // and the window returns to the place it had.
+    void SetFullScreen(bool on);
+    bool FullScreen() const { return game_.Window.FullScreen; }
+    // Where the screen buffer's pixels stand in the window.
+    const TDevicePixels& DevicePixels() const { return device_; }
+    // The window's shape in the screen buffer's device pixels.
+    const QRegion& DeviceShape() const { return deviceShape_; }
+
     bool HoverTimerActive() const { return mainTimer_.isActive(); }
     // The number the grab hand is known by once the window has been shown, 0 before.
     int GrabCursor() const { return grabCursor_; }
@@ -64,6 +74,7 @@ public:
     void ShowHelp() override;
     void ShowAbout() override;
     void CopyPicture() override;
+    void ToggleFullScreen() override { SetFullScreen(!FullScreen()); }
     // TLayerFeedback
     void ShowLayerFeedback(const TLayer& layer) override;
     void ReleaseHintBalloon() override;
@@ -79,7 +90,16 @@ protected:
 
 private:
     void WindowPaint(const QRect& area);
+    void PaintAtDeviceScale(const QRect& area);
     void ApplyWindowShape();
+    // The window's size in device pixels, from the backdrop's size in the store.
+    QSize DeviceWindowSize() const;
+    // Sizes the window (and places it, full screen) for the store's scale.
+    void LayOutWindow();
+    QPoint CentredWindowPosition() const;
+    // The screen buffer's pixel under a position of a mouse event.
+    TPoint BufferPosition(QPointF logical) const;
+    bool PlainPixels() const { return device_.Ratio == 1.0 && device_.Offset.isNull(); }
 
     TGame& game_;
     THintsAndSounds hints_;
@@ -92,6 +112,10 @@ private:
     // The painted area in the backing store's pixel format, kept between paints.
     QImage paintScratch_;
     bool shown_ = false;
+    TDevicePixels device_;
+    QRegion deviceShape_;
+    // Where the window stood before it went full screen.
+    std::optional<QPoint> windowedPosition_;
     int compositions_ = 0;
 };
 

@@ -30,21 +30,35 @@ constexpr std::int32_t kStripTop = 673;
 constexpr std::int32_t kStripRight = 847;
 constexpr std::int32_t kStripBottom = 712;
 
+constexpr std::int32_t kBufferWidthStep = 4;
+
 } // namespace
 
 void AssembleScene(TGame& game, std::int32_t designWidth, std::int32_t designHeight) {
     TSceneState& scene = game.Scene;
+    TListOfImages* store = &game.Pictures.ImageStore;
+    for (auto& list : scene.SceneLayers) {
+        list = std::make_unique<TListOfLayers>(store);
+    }
+    AssembleFixedScene(game, designWidth, designHeight);
+}
+
+void AssembleFixedScene(TGame& game, std::int32_t designWidth, std::int32_t designHeight) {
+    TSceneState& scene = game.Scene;
     TPictureState& pictures = game.Pictures;
     TListOfImages* store = &pictures.ImageStore;
 
-    scene.ScreenBuffer = std::make_unique<TGraphicsEx>(designWidth, designHeight);
+    // The rows are handed to the display unpadded, so the width is made up to whole words.
+    const double areaScale = store->ScaleFactor;
+    scene.ScreenBuffer = std::make_unique<TGraphicsEx>(
+        (DesignAreaExtent(designWidth, areaScale) + kBufferWidthStep - 1) / kBufferWidthStep * kBufferWidthStep,
+        DesignAreaExtent(designHeight, areaScale));
     scene.StageLayers = std::make_unique<TListOfLayers>(store);
     scene.PanelLayers = std::make_unique<TListOfLayers>(store);
     scene.PaletteLayers = std::make_unique<TListOfLayers>(store);
     scene.ButtonLayers = std::make_unique<TListOfLayers>(store);
-    for (auto& list : scene.SceneLayers) {
-        list = std::make_unique<TListOfLayers>(store);
-    }
+    scene.UndoButton = nullptr;
+    scene.RedoButton = nullptr;
     scene.ActiveScene = &scene.Scene(pictures.CurrentFruit);
 
     TLayoutTargets targets{

@@ -10,6 +10,10 @@
 // after PrepareImages.
 void AssembleScene(TGame& game, std::int32_t designWidth, std::int32_t designHeight);
 
+// The same without the ten scenes, which are left as they are: builds the screen buffer and
+// the stage, panel, button and palette lists afresh at the store's scale.
+void AssembleFixedScene(TGame& game, std::int32_t designWidth, std::int32_t designHeight);
+
 // Adds the bevelled panels that frame the palette compartments and the toolbar strip.
 void BuildPanels(TSceneState& scene);
 

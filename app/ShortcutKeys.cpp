@@ -38,6 +38,9 @@ std::int32_t ShortcutKeyOf(const QKeyEvent& event) {
     if (key == Qt::Key_F1) {
         return vkF1;
     }
+    if (key == Qt::Key_F11) {
+        return vkF11;
+    }
     if (isOtherLetter(key)) {
         // A layout without Latin letters: the shortcut is the key at the Latin letter's place.
         for (const TLetterKey& letter : kLetterKeys) {

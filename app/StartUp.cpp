@@ -3,6 +3,8 @@
 
 #include "app/SceneAssembly.h"
 
+#include <algorithm>
+
 namespace {
 
 // Room left for the desktop's panels when the design area is shrunk to fit.
@@ -47,23 +49,40 @@ std::string FruitImageName(std::int32_t fruit) {
     return "abc" + std::to_string(fruit);
 }
 
+double DisplayScaleFactor(std::int32_t screenWidth, std::int32_t screenHeight, double devicePixelRatio,
+                          bool fullScreen) {
+    if (!fullScreen) {
+        return ComputeScaleFactor(screenWidth, screenHeight) / devicePixelRatio;
+    }
+    // The largest zoom at which the whole design area fits the screen's device pixels.
+    const double deviceWidth = screenWidth * devicePixelRatio;
+    const double deviceHeight = screenHeight * devicePixelRatio;
+    return std::max(kDesignWidth / deviceWidth, kDesignHeight / deviceHeight);
+}
+
 void PrepareImages(TGame& game, std::int32_t designWidth, std::int32_t designHeight, std::int32_t screenWidth,
                    std::int32_t screenHeight) {
+    PrepareImagesAtScale(game, designWidth, designHeight, ComputeScaleFactor(screenWidth, screenHeight));
+}
+
+void PrepareImagesAtScale(TGame& game, std::int32_t designWidth, std::int32_t designHeight, double scale) {
     TPictureState& pictures = game.Pictures;
     pictures.FirstPaletteImage = kNoImage;
-    pictures.ImageStore.ScaleFactor = ComputeScaleFactor(screenWidth, screenHeight);
+    pictures.ImageStore.ScaleFactor = scale;
 
     // This order gives the indices 0 to 9 that the stage table uses.
     TListOfImages& store = pictures.ImageStore;
-    pictures.BackdropImage = store.AddImage("abc11");
+    // The backdrop has no transparent pixels: resampled, its edge is blended.
+    pictures.BackdropImage = store.AddImage("abc11", TPictureKind::Opaque);
     store.AddImage("abc12");
     pictures.FruitImage = store.AddImage(FruitImageName(pictures.CurrentFruit));
     store.AddImage("abc13");
     store.AddImage("abc14");
     store.AddImage("abc15");
     store.AddImage("abc16");
-    // The background keeps the full design size whatever the scale.
-    pictures.BackgroundImage = store.AddPlainImage(designWidth, designHeight - 1, kWhite);
+    // The background keeps the full design size at every scale from 1 up.
+    pictures.BackgroundImage =
+        store.AddPlainImage(DesignAreaExtent(designWidth, scale), DesignAreaExtent(designHeight - 1, scale), kWhite);
     pictures.BackgroundPicter = &store.Items(pictures.BackgroundImage);
     pictures.UndoAltImage = store.AddImage("abc18");
     pictures.RedoAltImage = store.AddImage("abc19");
@@ -71,10 +90,18 @@ void PrepareImages(TGame& game, std::int32_t designWidth, std::int32_t designHei
 }
 
 std::unique_ptr<TGame> StartGame(std::int32_t screenWidth, std::int32_t screenHeight) {
+    return StartGame(screenWidth, screenHeight, 1.0, false);
+}
+
+std::unique_ptr<TGame> StartGame(std::int32_t screenWidth, std::int32_t screenHeight, double devicePixelRatio,
+                                 bool fullScreen) {
     auto game = std::make_unique<TGame>();
     game->Pointer = {};
     game->Pictures.CurrentFruit = kStartFruit;
-    PrepareImages(*game, kDesignWidth, kAssemblyHeight, screenWidth, screenHeight);
+    game->Window.DevicePixelRatio = devicePixelRatio;
+    game->Window.FullScreen = fullScreen;
+    PrepareImagesAtScale(*game, kDesignWidth, kAssemblyHeight,
+                         DisplayScaleFactor(screenWidth, screenHeight, devicePixelRatio, fullScreen));
     AssembleScene(*game, kDesignWidth, kAssemblyHeight);
     return game;
 }

@@ -11,6 +11,13 @@
 // divisor that makes it fit with 40 pixels to spare.
 double ComputeScaleFactor(std::int32_t screenWidth, std::int32_t screenHeight);
 
+// The image store's scale for a screen of this logical size and device pixel ratio: the
+// small-screen scale divided by the ratio, so one division gives device pixels everywhere.
+// Full screen, the design area gets the largest zoom that fits the screen's device pixels.
+// A plain window on a plain screen gives exactly ComputeScaleFactor.
+double DisplayScaleFactor(std::int32_t screenWidth, std::int32_t screenHeight, double devicePixelRatio,
+                          bool fullScreen);
+
 // "abc1" to "abc10" for the fruits 1 to 10, empty for any other number.
 std::string FruitImageName(std::int32_t fruit);
 
@@ -19,6 +26,12 @@ std::string FruitImageName(std::int32_t fruit);
 void PrepareImages(TGame& game, std::int32_t designWidth, std::int32_t designHeight, std::int32_t screenWidth,
                    std::int32_t screenHeight);
 
+// The same at a store scale given directly.
+void PrepareImagesAtScale(TGame& game, std::int32_t designWidth, std::int32_t designHeight, double scale);
+
 // A fresh game for a screen of this size: the pictures prepared and the scene assembled,
 // ready for the main window.
 std::unique_ptr<TGame> StartGame(std::int32_t screenWidth, std::int32_t screenHeight);
+// The same for a screen with this device pixel ratio, in a window or full screen.
+std::unique_ptr<TGame> StartGame(std::int32_t screenWidth, std::int32_t screenHeight, double devicePixelRatio,
+                                 bool fullScreen);

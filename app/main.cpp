@@ -6,6 +6,7 @@
 #include "app/GameApplication.h"
 #include "app/MainForm.h"
 #include "app/StartUp.h"
+#include "dialogs/SettingsStore.h"
 #include "platform/qt/CompiledResources.h"
 #include "platform/qt/QtMessageSink.h"
 
@@ -50,11 +51,24 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<TGame> game;
     try {
-        const QSize screen = QGuiApplication::primaryScreen()->size();
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        const QSize screen = primary->size();
+        // Full screen as asked for now, or as the player left it last time.
+        TSettings settings;
+        LoadSettings(settings);
+        const bool fullScreen = commandLine.FullScreen || settings.FullScreen != 0;
+        const double ratio = primary->devicePixelRatio();
         game = early.Take(screen.width(), screen.height());
-        if (!game) {
-            game = StartGame(screen.width(), screen.height());
+        // The early game is made for one device pixel per design pixel.
+        if (game && DisplayScaleFactor(screen.width(), screen.height(), ratio, fullScreen) !=
+                        game->Pictures.ImageStore.ScaleFactor) {
+            game.reset();
         }
+        if (!game) {
+            game = StartGame(screen.width(), screen.height(), ratio, fullScreen);
+        }
+        game->Window.FullScreen = fullScreen;
+        game->Window.DevicePixelRatio = ratio;
     } catch (const std::exception& error) {
         // Damaged resources end the program before any window is shown.
         ReportUnhandledError(error.what());

@@ -22,6 +22,7 @@ constexpr const char* kKeyName = "Software\\Melvoria";
 constexpr const char* kDirectoryValue = "stnDirectory";
 constexpr const char* kPlaySoundsValue = "stnPlaySounds";
 constexpr const char* kShowHintsValue = "stnShowHints";
+constexpr const char* kFullScreenValue = "stnFullScreen";
 constexpr const char* kVendorFolder = "Melvoria";
 constexpr const char* kFileName = "settings.json";
 constexpr qint64 kLargestDword = 0xFFFFFFFFLL;
@@ -156,6 +157,9 @@ void LoadSettings(TSettings& settings) {
         const QJsonValue key = document->value(QLatin1String(kKeyName));
         if (key.isObject()) {
             readKey(key.toObject(), settings);
+            if (const auto fullScreen = readDword(key.toObject(), kFullScreenValue)) {
+                settings.FullScreen = lowestByte(*fullScreen);
+            }
         }
     }
     if (settings.LastDirectory.empty() || !somethingExistsAt(settings.LastDirectory)) {
@@ -178,6 +182,9 @@ void SaveSettings(const TSettings& settings) {
     key.insert(QLatin1String(kDirectoryValue), QString::fromStdString(settings.LastDirectory));
     key.insert(QLatin1String(kPlaySoundsValue), static_cast<qint64>(settings.PlaySounds));
     key.insert(QLatin1String(kShowHintsValue), static_cast<qint64>(settings.ShowHints));
+    if (settings.FullScreen != 0 || key.contains(QLatin1String(kFullScreenValue))) {
+        key.insert(QLatin1String(kFullScreenValue), static_cast<qint64>(settings.FullScreen));
+    }
     document.insert(QLatin1String(kKeyName), key);
 
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {

@@ -18,6 +18,10 @@ struct TSettings {
     std::uint8_t ShowHints = 1;
     // The folder offered first by the Open and Save dialogs; never empty after LoadSettings.
     std::string LastDirectory;
+    // The game fills the screen ("stnFullScreen", read on its own: a file without it, or with
+    // anything but a 32-bit unsigned number there, reads as off). Written only once it was on,
+    // so a file that never had it keeps exactly its three values.
+    std::uint8_t FullScreen = 0;
 };
 
 // Sets the defaults, then reads "stnPlaySounds", "stnShowHints" and "stnDirectory" in this

@@ -44,6 +44,8 @@ public:
     // The picture at an index; throws std::out_of_range for an index outside the store.
     TRGBPicter& Items(std::int32_t index) const;
     std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
+    // Frees every picture, so the store can be filled again (at another scale).
+    void Clear() { items_.clear(); }
 
     // Pixel test at a 1-based position: false outside the picture and on its transparent
     // colour (within KeyTolerance per channel).

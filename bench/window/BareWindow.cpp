@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for the game's window: a bare frameless Qt window of the game's size that
-// paints one colour and, while the left button is held, a square following the pointer.
+// paints one colour and, while the left button is held, a square following the pointer;
+// or the same covering the screen.
 // With PIPPA_FIRST_PAINT_PROBE set it reports its first paint with the game's own probe.
 #include "app/FirstPaintProbe.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -63,7 +65,15 @@ private:
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     TBareWindow window;
-    window.move(88, 27);
+    // With --fullscreen it covers the screen, as the game does full screen.
+    if (argc > 1 && QByteArray(argv[1]) == "--fullscreen") {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        window.setFixedSize(screen.size());
+        window.move(screen.topLeft());
+        window.setWindowState(Qt::WindowFullScreen);
+    } else {
+        window.move(88, 27);
+    }
     window.show();
     return QApplication::exec();
 }

@@ -8,7 +8,10 @@
 #include "platform/qt/CompiledResources.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 namespace {
 
@@ -25,7 +28,14 @@ void BM_FruitSwitch(benchmark::State& state) {
     platform::CompiledResources resources;
     platform::ScopedResourceProvider provider(&resources);
     platform::CapturedMessages messages;
-    auto game = StartGame(1024, 768);
+    // PIPPA_BENCH_FULLSCREEN=1 switches on the whole offscreen screen, at its device pixel ratio
+    // (QT_SCALE_FACTOR and QT_QPA_PLATFORM=offscreen:size=WxH set the screen).
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const bool fullScreen = qEnvironmentVariableIntValue("PIPPA_BENCH_FULLSCREEN") != 0;
+    const double ratio = screen->devicePixelRatio();
+    auto game = ratio == 1.0 && !fullScreen
+                    ? StartGame(1024, 768)
+                    : StartGame(screen->size().width(), screen->size().height(), ratio, fullScreen);
     TMainForm form(*game);
     form.show();
     QApplication::processEvents();
@@ -39,6 +49,8 @@ void BM_FruitSwitch(benchmark::State& state) {
     for (const int fruit : {3, 4}) {
         game->Scene.Scene(fruit).AddLayer(300, 300, item->ImageIndex, dmColorKey, lfMovable);
     }
+    state.SetLabel(std::to_string(form.width()) + "x" + std::to_string(form.height()) + " at " + std::to_string(ratio) +
+                   (fullScreen ? " full screen" : ""));
     bool toPumpkin = true;
     for (auto _ : state) {
         RunCommand(form, toPumpkin ? 4 : 3, toPumpkin ? pumpkin : apple);

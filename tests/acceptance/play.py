@@ -9,7 +9,14 @@ shows or what the game wrote. A failed step names itself and keeps the screensho
 check that leaves the game fit to go on is noted and the run goes on, so one run reports
 every such fault.
 
+With a last argument "fullscreen" the run is another scenario instead: the window moved, F11,
+the game covering the screen at its zoom with the calm fill around it, a drag and Ctrl+Z there,
+and F11 back to the window at its place. With "scale2" the game runs with two device pixels per
+logical pixel (WINDOW_WIDTH and WINDOW_HEIGHT are then device pixels): its cut corner, a drag
+and Ctrl+Z.
+
 Usage: play.py GAME LAYOUT_DIR WORK_DIR SCREEN_WIDTH SCREEN_HEIGHT WINDOW_WIDTH WINDOW_HEIGHT
+       [fullscreen|scale2]
 Exit codes: 0 passed, 1 failed, 77 skipped (no virtual X server or a tool missing).
 """
 
@@ -236,9 +243,9 @@ class Game:
 # ---- scenarios ------------------------------------------------------------------------
 
 
-def start(game, program):
+def start(game, program, extra_env=None):
     game.begin("start the game and wait for its window")
-    game.x.start_game(program)
+    game.x.start_game(program, extra_env=extra_env)
     game.wid = game.x.find_window("^FRUITS$")
     game.x.focus(game.wid)
     game.left, game.top, width, height = game.x.geometry(game.wid)
@@ -836,10 +843,82 @@ def hint_balloons(game):
         check_balloon(game, what, point)
 
 
+FULL_SCREEN_FILL = (214, 238, 247)
+WINDOW_PLACE = (23, 17)
+
+
+def full_screen_zoom(game):
+    """The scale of the design area full screen and where it starts on the screen."""
+    scale = max(DESIGN_WIDTH / game.x.width, DESIGN_HEIGHT / game.x.height)
+    width = int(DESIGN_WIDTH / scale)
+    height = int(BACKDROP_HEIGHT / scale) + int(40 / scale)
+    return scale, (game.x.width - width) // 2, (game.x.height - height) // 2
+
+
+def drag_and_undo(game, name):
+    empty = game.expect_stage(f"{name}-empty")
+    game.drag(EYE, EYE_DROP)
+    game.expect_change(f"{name}-eye", empty, "the eye dragged from the palette does not show on the apple")
+    game.x.key("ctrl+z")
+    game.expect_same(f"{name}-undone", empty, "Ctrl+Z did not take the eye away again")
+
+
+def full_screen_and_back(game):
+    game.begin("move the window, then F11: the game covers the screen")
+    game.x.run(["xdotool", "windowmove", str(game.wid), str(WINDOW_PLACE[0]), str(WINDOW_PLACE[1])])
+    game.x.poll(lambda: game.x.geometry(game.wid)[:2] == WINDOW_PLACE, "the window did not move")
+    game.x.focus(game.wid)
+    game.x.key("F11")
+    whole = (0, 0, game.x.width, game.x.height)
+    game.x.poll(lambda: tuple(game.x.geometry(game.wid)) == whole,
+                f"after F11 the window does not cover the {game.x.width}x{game.x.height} screen")
+    game.x.focus(game.wid)
+    windowed_scale = game.scale
+    game.scale, game.left, game.top = full_screen_zoom(game)
+    game.stage = (game.left, game.top, int(BACKDROP_WIDTH / game.scale), int(BACKDROP_HEIGHT / game.scale))
+    game.rest()
+
+    game.begin("full screen: the calm fill around the design area and in the cut corner")
+    picture = game.expect_stage("full-screen")
+    probes = [(game.left + CORNER_PROBE, game.top + CORNER_PROBE), (game.x.width - 1, game.x.height - 1)]
+    if game.left > 0:
+        probes.append((game.left // 2, game.x.height // 2))
+    if game.top > 0:
+        probes.append((game.x.width // 2, game.top // 2))
+    for point in probes:
+        game.check(picture.pixel(*point) == FULL_SCREEN_FILL,
+                   f"the screen at {point} shows {picture.pixel(*point)}, not the calm fill")
+    middle = game.to_screen(STAGE_MIDDLE)
+    game.check(picture.pixel(*middle) != FULL_SCREEN_FILL, "the stage does not show in full screen")
+    game.x.shot("full-screen-kept")
+
+    game.begin("full screen: a drag onto the apple and Ctrl+Z")
+    drag_and_undo(game, "full-screen")
+
+    game.begin("F11 again: the window comes back at its place and size")
+    game.x.key("F11")
+    wanted = (*WINDOW_PLACE, *game.window_size)
+    game.x.poll(lambda: tuple(game.x.geometry(game.wid)) == wanted,
+                f"after the second F11 the window is at {game.x.geometry(game.wid)}, not {wanted}")
+    game.scale = windowed_scale
+    game.left, game.top = WINDOW_PLACE
+    game.stage = (game.left, game.top, int(BACKDROP_WIDTH / game.scale), int(BACKDROP_HEIGHT / game.scale))
+    game.x.focus(game.wid)
+    game.rest()
+    drag_and_undo(game, "window-again")
+
+
+def dense_screen(game):
+    game.begin("two device pixels per pixel: a drag onto the apple and Ctrl+Z")
+    game.x.shot("dense-screen-kept")
+    drag_and_undo(game, "dense")
+
+
 def main(argv):
     program, layout_dir, work = argv[1], argv[2], os.path.abspath(argv[3])
     screen = (int(argv[4]), int(argv[5]))
     window_size = (int(argv[6]), int(argv[7]))
+    scenario = argv[8] if len(argv) > 8 else "whole-game"
     missing = xsession.missing_tools()
     if missing:
         print(f"SKIPPED: {', '.join(missing)} not installed")
@@ -851,23 +930,33 @@ def main(argv):
     shots = {}
     try:
         session.start_server()
-        start(game, program)
-        cut_corner(game)
-        pointer_shapes(game, layout_dir)
-        dress_apple(game, shots)
-        dress_pumpkin(game, shots)
-        dress_lemon(game, shots)
-        switch_back_and_forth(game, shots)
-        hint_balloons(game)
-        save_new_open(game, shots, work)
-        open_damaged_file(game, work)
-        whole = export_bitmaps(game, shots, work)
-        copy_to_clipboard(game, work, whole)
-        print_to_pdf(game, work)
-        drag_window(game)
-        sounds_on_and_off(game, work)
-        viewer = about_and_help(game)
-        close_with_alt_f4(game, viewer)
+        if scenario == "scale2":
+            game.scale = compute_scale(screen[0] // 2, screen[1] // 2) / 2
+            start(game, program, {"QT_SCALE_FACTOR": "2"})
+            cut_corner(game)
+            dense_screen(game)
+        elif scenario == "fullscreen":
+            start(game, program)
+            cut_corner(game)
+            full_screen_and_back(game)
+        else:
+            start(game, program)
+            cut_corner(game)
+            pointer_shapes(game, layout_dir)
+            dress_apple(game, shots)
+            dress_pumpkin(game, shots)
+            dress_lemon(game, shots)
+            switch_back_and_forth(game, shots)
+            hint_balloons(game)
+            save_new_open(game, shots, work)
+            open_damaged_file(game, work)
+            whole = export_bitmaps(game, shots, work)
+            copy_to_clipboard(game, work, whole)
+            print_to_pdf(game, work)
+            drag_window(game)
+            sounds_on_and_off(game, work)
+            viewer = about_and_help(game)
+            close_with_alt_f4(game, viewer)
     except xsession.Skipped as reason:
         print(f"SKIPPED: {reason}")
         return xsession.SKIP

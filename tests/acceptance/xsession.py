@@ -110,7 +110,7 @@ class XSession:
 
     # ---- the game -----------------------------------------------------------------------
 
-    def start_game(self, program, arguments=()):
+    def start_game(self, program, arguments=(), extra_env=None):
         home = os.path.join(self.work, "home")
         config = os.path.join(self.work, "config")
         runtime = os.path.join(self.work, "runtime")
@@ -127,6 +127,7 @@ class XSession:
                      "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI", "QT_QPA_PLATFORMTHEME",
                      "QT_STYLE_OVERRIDE"):
             env.pop(name, None)
+        env.update(extra_env or {})
         self.game_log = open(os.path.join(self.work, "game.log"), "w")
         self.game = subprocess.Popen([program, *arguments], env=env, cwd=self.work, stdout=self.game_log,
                                      stderr=subprocess.STDOUT)

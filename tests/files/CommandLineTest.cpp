@@ -59,6 +59,31 @@ TEST(CommandLine, ParsesTheModesAndRefusesBadArguments) {
     }
 }
 
+TEST(CommandLine, FullScreenStandsBeforeOrAfterTheSceneFileOfAPlainStart) {
+    struct Case {
+        std::vector<std::string> arguments;
+        Mode mode;
+        bool fullScreen;
+        std::string sceneFile;
+    };
+    const Case cases[] = {
+        {{"--fullscreen"}, Mode::Play, true, ""},
+        {{"--fullscreen", "kids.mvs"}, Mode::Play, true, "kids.mvs"},
+        {{"kids.mvs", "--fullscreen"}, Mode::Play, true, "kids.mvs"},
+        {{"kids.mvs"}, Mode::Play, false, "kids.mvs"},
+        {{"--fullscreen", "a.mvs", "b.mvs"}, Mode::Invalid, false, ""},
+        {{"--fullscreen", "--colour"}, Mode::Invalid, false, ""},
+    };
+    for (const Case& c : cases) {
+        const TCommandLine parsed = ParseCommandLine(c.arguments);
+        EXPECT_EQ(parsed.Mode, c.mode) << testing::PrintToString(c.arguments);
+        if (c.mode == Mode::Play) {
+            EXPECT_EQ(parsed.FullScreen, c.fullScreen) << testing::PrintToString(c.arguments);
+            EXPECT_EQ(parsed.SceneFile, c.sceneFile);
+        }
+    }
+}
+
 TEST(CommandLine, AnExportNamedPngInAnyCaseWritesPng) {
     struct Case {
         const char* output;

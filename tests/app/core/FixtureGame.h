@@ -39,6 +39,7 @@ public:
     void ShowHelp() override { record(cmHelp); }
     void ShowAbout() override { record(cmAbout); }
     void CopyPicture() override { record(cmCopy); }
+    void ToggleFullScreen() override { record(cmFullScreen); }
 
     void ShowLayerFeedback(const TLayer& layer) override { named.push_back(layer.Kind); }
     void ReleaseHintBalloon() override { ++balloonsReleased; }
@@ -90,7 +91,8 @@ public:
                                             kPartKind);
         scene.ButtonLayers = std::make_unique<TListOfLayers>(&store);
         const TButtonLook look = ButtonLookForKind(cmNew);
-        scene.ButtonLayers->AddButton(kNewButton.X, kNewButton.Y, "NEW", "NEW", "NEW", cmNew, look.DrawMode, look.Flags);
+        scene.ButtonLayers->AddButton(kNewButton.X, kNewButton.Y, "NEW", "NEW", "NEW", cmNew, look.DrawMode,
+                                      look.Flags);
         game.Window.StageBounds = {0, 0, 602, 673};
         window = std::make_unique<FakeWindow>(game);
     }

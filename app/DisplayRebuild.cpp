@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/DisplayRebuild.h"
+
+#include "app/SceneAssembly.h"
+#include "app/StartUp.h"
+#include "app/UndoRedoButtons.h"
+
+#include <limits>
+
+namespace {
+
+// Moves one layer record from the old scale to the new one and gives it its picture's new size.
+void convertRecord(TLayer& layer, double oldScale, double newScale, const TListOfImages& store) {
+    layer.Left = DesignToScreen(ScreenToDesign(layer.Left, oldScale), newScale);
+    layer.Top = DesignToScreen(ScreenToDesign(layer.Top, oldScale), newScale);
+    if (layer.ImageIndex >= 0 && layer.ImageIndex < store.Count()) {
+        const TRGBPicter& picture = store.Items(layer.ImageIndex);
+        layer.Width = picture.Width;
+        layer.Height = picture.Height;
+    }
+}
+
+void convertSnapshot(TLayerSnapshot& snapshot, double oldScale, double newScale, const TListOfImages& store) {
+    for (TLayer& record : snapshot.Records) {
+        convertRecord(record, oldScale, newScale, store);
+    }
+}
+
+void convertScene(TListOfLayers& scene, double oldScale, double newScale, const TListOfImages& store) {
+    for (TLayer* layer = scene.Front; layer != nullptr; layer = layer->Next) {
+        convertRecord(*layer, oldScale, newScale, store);
+    }
+    for (TLayerSnapshot& slot : scene.HistorySlots) {
+        convertSnapshot(slot, oldScale, newScale, store);
+    }
+    convertSnapshot(scene.PendingSnapshot, oldScale, newScale, store);
+}
+
+// The stage layer that shows the fruit picture; its place survives the rebuild.
+const TLayer* fruitLayer(const TGame& game) {
+    for (const TLayer* layer = game.Scene.StageLayers->Front; layer != nullptr; layer = layer->Next) {
+        if (layer->ImageIndex == game.Pictures.FruitImage) {
+            return layer;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::int32_t ScreenToDesign(std::int32_t screen, double scale) {
+    // The truncated product can read back one pixel short; step until it reads back exactly.
+    constexpr int kMaxSteps = 4;
+    std::int32_t design = TruncToInt32(screen * scale);
+    for (int step = 0; step < kMaxSteps; ++step) {
+        const std::int32_t readBack = DesignToScreen(design, scale);
+        const bool atEnd = readBack < screen ? design == std::numeric_limits<std::int32_t>::max()
+                                             : design == std::numeric_limits<std::int32_t>::min();
+        if (readBack == screen || atEnd) {
+            break;
+        }
+        design += readBack < screen ? 1 : -1;
+    }
+    return design;
+}
+
+void RebuildAtScale(TGame& game, double scale) {
+    TPictureState& pictures = game.Pictures;
+    TListOfImages& store = pictures.ImageStore;
+    const double oldScale = store.ScaleFactor;
+
+    TPoint fruitPlace{};
+    const TLayer* fruit = fruitLayer(game);
+    const bool fruitPlaced = fruit != nullptr;
+    if (fruitPlaced) {
+        fruitPlace = {ScreenToDesign(fruit->Left, oldScale), ScreenToDesign(fruit->Top, oldScale)};
+    }
+
+    // The fixed lists go first: their layers name pictures of the store about to be emptied.
+    TSceneState& scene = game.Scene;
+    scene.StageLayers.reset();
+    scene.PanelLayers.reset();
+    scene.PaletteLayers.reset();
+    scene.ButtonLayers.reset();
+    scene.ScreenBuffer.reset();
+    store.Clear();
+    // The same pictures in the same order: every image index, the placed parts' too, stays.
+    PrepareImagesAtScale(game, kDesignWidth, kAssemblyHeight, scale);
+    AssembleFixedScene(game, kDesignWidth, kAssemblyHeight);
+
+    if (fruitPlaced) {
+        scene.StageLayers->PlaceImageLayers(pictures.FruitImage, DesignToScreen(fruitPlace.X, scale),
+                                            DesignToScreen(fruitPlace.Y, scale));
+        ComposeBackground(game);
+    }
+    for (auto& list : scene.SceneLayers) {
+        convertScene(*list, oldScale, scale, store);
+    }
+    UpdateUndoRedoButtons(game);
+    game.Window.RenderPending = true;
+}
