@@ -7,9 +7,13 @@
 #include "app/MainForm.h"
 #include "app/StartUp.h"
 #include "platform/qt/CompiledResources.h"
+#include "platform/qt/PluginLibrary.h"
 #include "platform/qt/QtMessageSink.h"
+#include "platform/qt/SoundPlayer.h"
 
+#include <QEvent>
 #include <QScreen>
+#include <QTimer>
 
 #include <exception>
 #include <string>
@@ -22,6 +26,26 @@ namespace {
 std::vector<std::string> argumentsAfterProgram(int argc, char** argv) {
     return std::vector<std::string>(argv + 1, argv + argc);
 }
+
+// Starts loading the sound library on a worker once the window's first frame is painted: the
+// frame does not need it, and by the first hover it is there.
+class TLoadSoundAfterFirstPaint : public QObject {
+public:
+    explicit TLoadSoundAfterFirstPaint(QWidget& window) : window_(window) { window_.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::Paint) {
+            window_.removeEventFilter(this);
+            // Queued, so the load starts after this paint has reached the screen.
+            QTimer::singleShot(0, this, [] { TSoundPlayer::OutputLibrary().LoadInBackground(); });
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
 
 } // namespace
 
@@ -65,6 +89,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Pippavanta"));
 
     TMainForm form(*game);
+    TLoadSoundAfterFirstPaint soundLoader(form);
     form.show();
     if (!commandLine.SceneFile.empty()) {
         try {

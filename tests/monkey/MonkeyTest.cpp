@@ -4,7 +4,9 @@
 // PIPPA_MONKEY_SEED the seed (default a fixed one); a failure names the seed and the step,
 // so the run can be replayed, and PIPPA_MONKEY_TRACE=1 prints every action on the way.
 #include "tests/monkey/Monkey.h"
+#include "app/PrintPicture.h"
 #include "dialogs/HtmlHlp.h"
+#include "platform/qt/PluginLibrary.h"
 #include "tests/monkey/LayerInvariants.h"
 #include "tests/monkey/ModalAnswerer.h"
 
@@ -81,6 +83,8 @@ TEST(Monkey, RandomInputKeepsEveryLayerListSound) {
 
     // F1 finds the built help viewer and help file, as the game beside them does.
     HelpLibraryName = PIPPA_MONKEY_HELP_VIEWER;
+    // Print finds the built printing library, as the game beside it does.
+    PrintLibrary().ResetForTesting(PIPPA_MONKEY_PRINT_LIBRARY);
     QDir::setCurrent(QStringLiteral(PIPPA_MONKEY_HELP_FOLDER));
 
     TGameSession session;
