@@ -12,8 +12,9 @@
 // thread makes the application object, which is what tells the screen's size. Nearly every
 // screen is large enough, so the window appears sooner; on a small screen the early game is
 // thrown away and built again at the right scale. Messages of the early build are held back
-// and shown on the main thread, in order, as if it had run there. Nothing else runs on the
-// worker, and it has ended before any window exists.
+// and shown on the main thread, in order, as if it had run there. The largest pictures are
+// inflated side by side on threads of their own while the worker builds in order. Nothing
+// else runs on the worker, and it has ended before any window exists.
 class TEarlyStart {
 public:
     TEarlyStart();
