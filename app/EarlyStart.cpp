@@ -2,6 +2,7 @@
 #include "app/EarlyStart.h"
 
 #include "app/StartUp.h"
+#include "app/WindowComposer.h"
 #include "graphics/PrefetchedInflation.h"
 #include "platform/Resources.h"
 
@@ -32,15 +33,30 @@ void prefetchFixedPictures() {
 
 } // namespace
 
+std::unique_ptr<TGame> StartGameSideBySide(std::int32_t screenWidth, std::int32_t screenHeight) {
+    prefetchFixedPictures();
+    std::unique_ptr<TGame> game;
+    try {
+        game = StartGame(screenWidth, screenHeight);
+    } catch (...) {
+        DropPrefetchedInflations();
+        throw;
+    }
+    DropPrefetchedInflations();
+    return game;
+}
+
 TEarlyStart::TEarlyStart() : heldMessages_(std::make_unique<platform::CapturedMessages>()) {
     worker_ = std::thread([this] {
         try {
-            prefetchFixedPictures();
-            game_ = StartGame(kLargeScreenWidth, kLargeScreenHeight);
+            game_ = StartGameSideBySide(kLargeScreenWidth, kLargeScreenHeight);
+            // The window's first frame composed here as well: the first paint composes it again
+            // to the same pixels, but finds the screen buffer's memory already mapped in.
+            const TRGBPicter& buffer = *game_->Scene.ScreenBuffer->Picter;
+            TWindowComposer().Compose(*game_, TRect{0, 0, buffer.Width, buffer.Height});
         } catch (...) {
             error_ = std::current_exception();
         }
-        DropPrefetchedInflations();
     });
 }
 

@@ -15,6 +15,10 @@
 // and shown on the main thread, in order, as if it had run there. The largest pictures are
 // inflated side by side on threads of their own while the worker builds in order. Nothing
 // else runs on the worker, and it has ended before any window exists.
+// StartGame with the largest pictures inflated side by side on threads of their own while the
+// build goes on in order; the same game.
+std::unique_ptr<TGame> StartGameSideBySide(std::int32_t screenWidth, std::int32_t screenHeight);
+
 class TEarlyStart {
 public:
     TEarlyStart();

@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
         const QSize screen = QGuiApplication::primaryScreen()->size();
         game = early.Take(screen.width(), screen.height());
         if (!game) {
-            game = StartGame(screen.width(), screen.height());
+            game = StartGameSideBySide(screen.width(), screen.height());
         }
     } catch (const std::exception& error) {
         // Damaged resources end the program before any window is shown.
