@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <exception>
 #include <string>
 #include <vector>
@@ -38,7 +40,12 @@ protected:
         if (watched == &window_ && event->type() == QEvent::Paint) {
             window_.removeEventFilter(this);
             // Queued, so the load starts after this paint has reached the screen.
-            QTimer::singleShot(0, this, [] { TSoundPlayer::OutputLibrary().LoadInBackground(); });
+            QTimer::singleShot(0, this, [] {
+                TSoundPlayer::OutputLibrary().LoadInBackground();
+                // The start's freed memory (an early build thrown away for a small screen, the
+                // inflated files) stays with the threads that allocated it unless handed back.
+                malloc_trim(0);
+            });
         }
         return false;
     }
@@ -50,6 +57,10 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    // The start-up's helper threads would each get a memory arena of their own, and the
+    // pictures and files they inflate would leave several megabytes there once freed; two
+    // arenas serve the few threads the game has.
+    mallopt(M_ARENA_MAX, 2);
     platform::CompiledResources resources;
     platform::setResourceProvider(&resources);
     // Help, the exports, the thumbnail and a refused command line need no window and no
