@@ -2,7 +2,11 @@
 #include "app/EarlyStart.h"
 
 #include "app/StartUp.h"
+#include "app/WindowComposer.h"
+#include "graphics/PrefetchedInflation.h"
+#include "platform/Resources.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -11,12 +15,46 @@ namespace {
 constexpr std::int32_t kLargeScreenWidth = 1024;
 constexpr std::int32_t kLargeScreenHeight = 768;
 
+// The fixed pictures the start loads first, the stage backdrop and the start fruit among
+// them: most of the bytes the start inflates. A name missing here is inflated in its turn; a
+// name the start no longer loads is inflated for nothing and dropped.
+std::vector<std::string> fixedPictureNames() {
+    return {"abc11", "abc12", FruitImageName(kStartFruit), "abc13", "abc14", "abc15", "abc16", "abc18", "abc19"};
+}
+
+// Starts inflating those pictures side by side, so that the build in order finds them ready.
+void prefetchFixedPictures() {
+    for (const std::string& name : fixedPictureNames()) {
+        if (const auto bytes = platform::findResource(name); bytes && !bytes->empty()) {
+            PrefetchInflation(*bytes);
+        }
+    }
+}
+
 } // namespace
+
+std::unique_ptr<TGame> StartGameSideBySide(std::int32_t screenWidth, std::int32_t screenHeight,
+                                           double devicePixelRatio, bool fullScreen) {
+    prefetchFixedPictures();
+    std::unique_ptr<TGame> game;
+    try {
+        game = StartGame(screenWidth, screenHeight, devicePixelRatio, fullScreen);
+    } catch (...) {
+        DropPrefetchedInflations();
+        throw;
+    }
+    DropPrefetchedInflations();
+    return game;
+}
 
 TEarlyStart::TEarlyStart() : heldMessages_(std::make_unique<platform::CapturedMessages>()) {
     worker_ = std::thread([this] {
         try {
-            game_ = StartGame(kLargeScreenWidth, kLargeScreenHeight);
+            game_ = StartGameSideBySide(kLargeScreenWidth, kLargeScreenHeight);
+            // The window's first frame composed here as well: the first paint composes it again
+            // to the same pixels, but finds the screen buffer's memory already mapped in.
+            const TRGBPicter& buffer = *game_->Scene.ScreenBuffer->Picter;
+            TWindowComposer().Compose(*game_, TRect{0, 0, buffer.Width, buffer.Height});
         } catch (...) {
             error_ = std::current_exception();
         }

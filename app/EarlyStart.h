@@ -8,12 +8,18 @@
 #include <memory>
 #include <thread>
 
+// StartGame with the largest pictures inflated side by side on threads of their own while the
+// build goes on in order; the same game.
+std::unique_ptr<TGame> StartGameSideBySide(std::int32_t screenWidth, std::int32_t screenHeight,
+                                           double devicePixelRatio = 1.0, bool fullScreen = false);
+
 // Builds the game for a screen that needs no shrinking on a worker thread while the main
 // thread makes the application object, which is what tells the screen's size. Nearly every
 // screen is large enough, so the window appears sooner; on a small screen the early game is
 // thrown away and built again at the right scale. Messages of the early build are held back
-// and shown on the main thread, in order, as if it had run there. Nothing else runs on the
-// worker, and it has ended before any window exists.
+// and shown on the main thread, in order, as if it had run there. The largest pictures are
+// inflated side by side on threads of their own while the worker builds in order. Nothing
+// else runs on the worker, and it has ended before any window exists.
 class TEarlyStart {
 public:
     TEarlyStart();

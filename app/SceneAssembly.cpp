@@ -3,7 +3,10 @@
 
 #include "app/LayoutTable.h"
 #include "graphics/Painter.h"
+#include "graphics/RowBands.h"
 #include "layers/Compositor.h"
+
+#include <initializer_list>
 
 namespace {
 
@@ -31,6 +34,24 @@ constexpr std::int32_t kStripRight = 847;
 constexpr std::int32_t kStripBottom = 712;
 
 constexpr std::int32_t kBufferWidthStep = 4;
+
+// Below this many rows a band is not worth a thread's wake-up.
+constexpr std::int32_t kMinBandRows = 64;
+
+// Renders the lists, in order, into the picture band by band. Each band draws into a view of
+// its own rows with the origin moved to its top row, so it writes nothing outside them and
+// its pixels are those of one drawing of the whole picture.
+void renderInBands(TRGBPicter& picture, std::int32_t bands, std::initializer_list<const TListOfLayers*> lists) {
+    ForEachRowBand(picture.Height, bands, [&](std::int32_t, TRowBand rows) {
+        TRGBPicter band;
+        band.Bits = picture.Bits + static_cast<std::size_t>(rows.Top) * picture.Width * kBytesPerPixel;
+        band.Width = picture.Width;
+        band.Height = rows.Bottom - rows.Top;
+        for (const TListOfLayers* list : lists) {
+            RenderLayers(band, *list, TDrawOrigin{0, rows.Top});
+        }
+    });
+}
 
 } // namespace
 
@@ -87,19 +108,22 @@ void BuildPanels(TSceneState& scene) {
 }
 
 void ComposeBackground(TGame& game) {
+    ComposeBackgroundInBands(game, RowBandCount(game.Pictures.BackgroundPicter->Height, kMinBandRows));
+}
+
+void ComposeBackgroundInBands(TGame& game, std::int32_t bands) {
     TRGBPicter& background = *game.Pictures.BackgroundPicter;
     const TSceneState& scene = game.Scene;
     const double scale = game.Pictures.ImageStore.ScaleFactor;
 
-    RenderLayers(background, *scene.StageLayers);
-    RenderLayers(background, *scene.PanelLayers);
-    RenderLayers(background, *scene.ButtonLayers);
-    RenderLayers(background, *scene.PaletteLayers);
+    renderInBands(
+        background, bands,
+        {scene.StageLayers.get(), scene.PanelLayers.get(), scene.ButtonLayers.get(), scene.PaletteLayers.get()});
     TPainter painter(background);
     painter.DrawBevelFrame(0, DesignToScreen(kStripTop, scale), DesignToScreen(kStripRight, scale),
                            DesignToScreen(kStripBottom, scale));
     // Softening the whole picture and then drawing the palette sharp again leaves a soft
     // shadow of each item around its edges; the buttons are drawn sharp at every repaint.
-    Convolve5x5(background);
-    RenderLayers(background, *scene.PaletteLayers);
+    Convolve5x5InBands(background, bands);
+    renderInBands(background, bands, {scene.PaletteLayers.get()});
 }

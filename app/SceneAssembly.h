@@ -20,3 +20,7 @@ void BuildPanels(TSceneState& scene);
 // Renders the parts of the window that change only with the fruit into the background
 // picture. Invalidates nothing; the callers do.
 void ComposeBackground(TGame& game);
+// The same with the rows split into this many bands, drawn side by side on the row-band
+// threads; the pixels are the same for any number of bands. ComposeBackground takes as many
+// as those threads allow.
+void ComposeBackgroundInBands(TGame& game, std::int32_t bands);

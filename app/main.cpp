@@ -8,9 +8,15 @@
 #include "app/StartUp.h"
 #include "dialogs/SettingsStore.h"
 #include "platform/qt/CompiledResources.h"
+#include "platform/qt/PluginLibrary.h"
 #include "platform/qt/QtMessageSink.h"
+#include "platform/qt/SoundPlayer.h"
 
+#include <QEvent>
 #include <QScreen>
+#include <QTimer>
+
+#include <malloc.h>
 
 #include <exception>
 #include <string>
@@ -24,9 +30,38 @@ std::vector<std::string> argumentsAfterProgram(int argc, char** argv) {
     return std::vector<std::string>(argv + 1, argv + argc);
 }
 
+// Starts loading the sound library on a worker once the window's first frame is painted: the
+// frame does not need it, and by the first hover it is there.
+class TLoadSoundAfterFirstPaint : public QObject {
+public:
+    explicit TLoadSoundAfterFirstPaint(QWidget& window) : window_(window) { window_.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::Paint) {
+            window_.removeEventFilter(this);
+            // Queued, so the load starts after this paint has reached the screen.
+            QTimer::singleShot(0, this, [] {
+                TSoundPlayer::OutputLibrary().LoadInBackground();
+                // The start's freed memory (an early build thrown away for a small screen, the
+                // inflated files) stays with the threads that allocated it unless handed back.
+                malloc_trim(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // The start-up's helper threads would each get a memory arena of their own, and the
+    // pictures and files they inflate would leave several megabytes there once freed; two
+    // arenas serve the few threads the game has.
+    mallopt(M_ARENA_MAX, 2);
     platform::CompiledResources resources;
     platform::setResourceProvider(&resources);
     // Help, the exports, the thumbnail and a refused command line need no window and no
@@ -65,7 +100,7 @@ int main(int argc, char** argv) {
             game.reset();
         }
         if (!game) {
-            game = StartGame(screen.width(), screen.height(), ratio, fullScreen);
+            game = StartGameSideBySide(screen.width(), screen.height(), ratio, fullScreen);
         }
         game->Window.FullScreen = fullScreen;
         game->Window.DevicePixelRatio = ratio;
@@ -79,6 +114,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Pippavanta"));
 
     TMainForm form(*game);
+    TLoadSoundAfterFirstPaint soundLoader(form);
     form.show();
     if (!commandLine.SceneFile.empty()) {
         try {

@@ -22,9 +22,11 @@
 // which costs far fewer operations than 25 products. U, V and W lie in -1530..5100 and
 // every partial sum of S in -6120..10200, so 16-bit lanes hold them all. The filter keeps
 // copies of the two rows above the current one, taken as it reads them and before it
-// overwrites them, which is all the in-place update needs. Row kernels exist for AVX2, for
+// overwrites them, which is all the in-place update needs. Bands of rows can run on several
+// threads at once: each starts from copies of the original rows around it. Row kernels exist for AVX2, for
 // the SSE2 baseline of x86-64 and in plain C++; the best one the processor runs is used.
 #include "graphics/RGBPicter.h"
+#include "graphics/RowBands.h"
 
 #include <algorithm>
 #include <array>
@@ -232,9 +234,21 @@ TVectorPath bestPath() {
     return best;
 }
 
-void convolve(TRGBPicter& picture, RowFilter filterRow) {
+// The original rows just above and just below a band, taken before any band is filtered:
+// the neighbouring bands overwrite them in place while this one still needs them.
+struct BandEdges {
+    std::vector<std::uint8_t> above; // rows top - 2 and top - 1
+    std::vector<std::uint8_t> below; // rows bottom and bottom + 1
+};
+
+// Filters rows [top, bottom) in place; rows outside the band are read from its edges.
+void convolveBand(TRGBPicter& picture, RowFilter filterRow, std::int32_t top, std::int32_t bottom,
+                  const BandEdges& edges) {
     const std::int32_t rowBytes = picture.Width * kChannels;
     auto row = [&](std::int32_t y) { return picture.Bits + static_cast<std::size_t>(y) * rowBytes; };
+    auto source = [&](std::int32_t y) -> const std::uint8_t* {
+        return y < bottom ? row(y) : edges.below.data() + static_cast<std::size_t>(y - bottom) * rowBytes;
+    };
 
     // Originals of rows y - 2 and y - 1, which the filter has overwritten by the time it
     // reaches row y, in a ring of three: row r lives in slot r mod 3, and row y goes into
@@ -242,24 +256,53 @@ void convolve(TRGBPicter& picture, RowFilter filterRow) {
     constexpr std::int32_t kSavedRows = kRadius + 1;
     std::vector<std::uint8_t> ring(static_cast<std::size_t>(kSavedRows) * rowBytes);
     auto slot = [&](std::int32_t y) { return ring.data() + static_cast<std::size_t>(y % kSavedRows) * rowBytes; };
-    for (std::int32_t y = 0; y < kRadius; ++y) {
-        std::memcpy(slot(y), row(y), rowBytes);
+    for (std::int32_t i = 0; i < kRadius; ++i) {
+        std::memcpy(slot(top - kRadius + i), edges.above.data() + static_cast<std::size_t>(i) * rowBytes, rowBytes);
     }
     std::vector<std::int16_t> mixtures(3 * static_cast<std::size_t>(rowBytes));
     RowWork work{{}, nullptr, mixtures.data(), mixtures.data() + rowBytes, mixtures.data() + 2 * rowBytes, rowBytes};
 
-    for (std::int32_t y = kRadius; y < picture.Height - kRadius; ++y) {
-        work.rows = {slot(y - 2), slot(y - 1), row(y), row(y + 1), row(y + 2)};
+    for (std::int32_t y = top; y < bottom; ++y) {
+        work.rows = {slot(y - 2), slot(y - 1), row(y), source(y + 1), source(y + 2)};
         work.saved = slot(y);
         filterRow(work, row(y));
     }
 }
 
+// The filtered rows, kRadius..Height - kRadius - 1, split into bands that run side by side.
+void convolve(TRGBPicter& picture, RowFilter filterRow, std::int32_t bands) {
+    const std::int32_t rowBytes = picture.Width * kChannels;
+    const std::int32_t filtered = picture.Height - 2 * kRadius;
+    bands = std::clamp(bands, 1, filtered);
+    auto row = [&](std::int32_t y) { return picture.Bits + static_cast<std::size_t>(y) * rowBytes; };
+    auto copyRows = [&](std::int32_t first) {
+        return std::vector<std::uint8_t>(row(first), row(first) + static_cast<std::size_t>(kRadius) * rowBytes);
+    };
+    std::vector<BandEdges> edges(static_cast<std::size_t>(bands));
+    for (std::int32_t band = 0; band < bands; ++band) {
+        const TRowBand rows = RowBandAt(filtered, bands, band);
+        edges[static_cast<std::size_t>(band)] = {copyRows(kRadius + rows.Top - kRadius),
+                                                 copyRows(kRadius + rows.Bottom)};
+    }
+    ForEachRowBand(filtered, bands, [&](std::int32_t band, TRowBand rows) {
+        convolveBand(picture, filterRow, kRadius + rows.Top, kRadius + rows.Bottom,
+                     edges[static_cast<std::size_t>(band)]);
+    });
+}
+
+// Below this many rows a band is not worth a thread's wake-up.
+constexpr std::int32_t kMinBandRows = 64;
+
 } // namespace
 
 void Convolve5x5(TRGBPicter& picture) {
-    const bool done = Convolve5x5Using(picture, bestPath());
-    (void)done; // the best path is available by construction
+    Convolve5x5InBands(picture, RowBandCount(picture.Height, kMinBandRows));
+}
+
+void Convolve5x5InBands(TRGBPicter& picture, std::int32_t bands) {
+    if (picture.Bits != nullptr && picture.Width >= kMinSize && picture.Height >= kMinSize) {
+        convolve(picture, rowFilterFor(bestPath()), bands);
+    }
 }
 
 bool Convolve5x5Using(TRGBPicter& picture, TVectorPath path) {
@@ -268,7 +311,7 @@ bool Convolve5x5Using(TRGBPicter& picture, TVectorPath path) {
         return false;
     }
     if (picture.Bits != nullptr && picture.Width >= kMinSize && picture.Height >= kMinSize) {
-        convolve(picture, filterRow);
+        convolve(picture, filterRow, 1);
     }
     return true;
 }

@@ -46,6 +46,9 @@ using TOwnedPicter = std::unique_ptr<TRGBPicter, TPicterDeleter>;
 // The fixed sharpening 5×5 filter applied to every composed picture before it leaves the
 // program; the two outermost rows and columns stay as they are.
 void Convolve5x5(TRGBPicter& picture);
+// The same with the rows split into this many bands, filtered side by side on the row-band
+// threads; the result is the same for any number of bands.
+void Convolve5x5InBands(TRGBPicter& picture, std::int32_t bands);
 // The same filter as a plain per-pixel loop: the reference the fast version must equal.
 void Convolve5x5Reference(TRGBPicter& picture);
 

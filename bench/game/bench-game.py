@@ -16,6 +16,9 @@ the screenshot ones as a check on how late the polling sees the paint.
 
 Usage: bench-game.py --game build/pippavanta --bare build-bench/bench/window/bare_window
                      [--switch build-bench/bench/window/fruit_switch_bench] [--out out/bench-game.txt]
+                     [--screen 800x600] [--without-peer]
+--screen sets the virtual screen's size (the game shrinks itself below 1024x768; its press point follows);
+--without-peer measures only the game and the bare window, which is what the ratios to the floor need.
 """
 
 import argparse
@@ -60,6 +63,15 @@ MAX_MEMORY_RATIO_TO_PEER = 0.5
 MAX_MOVE_RATIO_TO_BARE = 1.25
 MAX_FIRST_PAINT_RATIO_TO_BARE = 1.5
 MAX_FRUIT_SWITCH_MS = 16.0
+# Targets against the floor, the bare window, at scale 1.
+TARGET_FIRST_PAINT_RATIO = 1.2
+TARGET_MOVE_RATIO = 1.1
+TARGET_MEMORY_RATIO = 1.3
+TARGET_SWITCH_WALL_MS = 5.0
+TARGET_SWITCH_CPU_MS = 4.0
+# The game's design size and the room it leaves for panels when it shrinks to fit a small screen.
+DESIGN_HEIGHT = 713
+SCREEN_MARGIN = 40.0
 
 # X11 constants.
 ZPIXMAP = 2
@@ -400,14 +412,27 @@ def measure_drag(session, program, moves):
 
 def fruit_switch_ms(switch_program):
     """The median wall time of a fruit switch from the offscreen benchmark, in ms, or None."""
+    figures = fruit_switch_figures(switch_program)
+    return figures[0] if figures else None
+
+
+def fruit_switch_figures(switch_program):
+    """(wall ms, CPU ms of the whole process) of a fruit switch, medians of the offscreen benchmark, or None.
+    The CPU figure is taken from the run that counts every thread of the process when the benchmark has one."""
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     result = subprocess.run([switch_program, "--benchmark_format=csv"], env=env, capture_output=True, text=True)
     units = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1000.0}
+    medians = {}
     for line in result.stdout.splitlines():
         fields = line.split(",")
-        if len(fields) > 4 and fields[0].strip('"').endswith("_median"):
-            return float(fields[2]) * units[fields[4].strip('"')]
-    return None
+        name = fields[0].strip('"')
+        if len(fields) > 4 and name.endswith("_median"):
+            unit = units[fields[4].strip('"')]
+            medians[name] = (float(fields[2]) * unit, float(fields[3]) * unit)
+    if not medians:
+        return None
+    process = [value for name, value in medians.items() if "process_time" in name]
+    return process[0] if process else next(iter(medians.values()))
 
 
 def ensure_peer():
@@ -469,8 +494,9 @@ def verdict(met):
     return "met" if met else "NOT met"
 
 
-def report(programs, moves, switch_ms, machine, notes):
+def report(programs, moves, switch_figures, machine, notes):
     game, peer, bare = programs
+    switch_ms = switch_figures[0] if switch_figures else None
     lines = [f"Pippavanta side by side with ktuberling and the bare Qt window ({WINDOW_WIDTH}x{WINDOW_HEIGHT} each)",
              f"machine: {machine}"]
     lines += notes
@@ -485,6 +511,8 @@ def report(programs, moves, switch_ms, machine, notes):
     def median(values):
         return statistics.median(values) if values else None
 
+    if not peer.first_paint_ms:
+        return report_without_peer(game, bare, moves, switch_figures, machine, notes, lines)
     first = [median(p.first_paint_ms) for p in programs]
     probe = [median(p.probe_ms) for p in programs]
     rss = [median([m["VmRSS"] / 1024 for m in p.memory]) for p in programs]
@@ -533,7 +561,77 @@ def report(programs, moves, switch_ms, machine, notes):
     return "\n".join(lines) + "\n"
 
 
+def spread(values, form="{:.1f}"):
+    return f"{form.format(min(values))}-{form.format(max(values))}" if values else "-"
+
+
+def report_without_peer(game, bare, moves, switch_figures, machine, notes, lines):
+    """The game against the floor alone: medians, spreads, ratios of the same run and the targets."""
+    lines[0] = f"Pippavanta side by side with the bare Qt window ({WINDOW_WIDTH}x{WINDOW_HEIGHT})"
+    lines.pop()  # the three-program header
+    lines.append(f"{'':44}{game.name:>14}{bare.name:>14}{'ratio':>10}")
+
+    def row(label, values, ratio=None):
+        text = f"{label:44}" + "".join(f"{v:>14}" for v in values)
+        if ratio is not None:
+            text += f"{ratio:>10.2f}"
+        lines.append(text)
+
+    def both(extract):
+        return [statistics.median(extract(p)) for p in (game, bare)]
+
+    first = both(lambda p: p.first_paint_ms)
+    probe = both(lambda p: p.probe_ms) if game.probe_ms and bare.probe_ms else None
+    rss = both(lambda p: [m["VmRSS"] / 1024 for m in p.memory])
+    anon = both(lambda p: [m["RssAnon"] / 1024 for m in p.memory])
+    files = both(lambda p: [m["RssFile"] / 1024 for m in p.memory])
+    move = both(lambda p: p.move_ms_scheduler)
+    row(f"first paint, screen polled (ms, median {len(game.first_paint_ms)})", [f"{v:.1f}" for v in first],
+        first[0] / first[1])
+    row("  range (ms)", [spread(p.first_paint_ms, "{:.0f}") for p in (game, bare)])
+    if probe:
+        row("first paint, own time stamp (ms, median)", [f"{v:.1f}" for v in probe], probe[0] / probe[1])
+        row("  range (ms)", [spread(p.probe_ms, "{:.0f}") for p in (game, bare)])
+    row("resident memory 1 s after (MiB, median)", [f"{v:.1f}" for v in rss], rss[0] / rss[1])
+    row("  range (MiB)", [spread([m["VmRSS"] / 1024 for m in p.memory]) for p in (game, bare)])
+    row("  of it anonymous / file-backed (MiB)", [f"{a:.1f}/{f:.1f}" for a, f in zip(anon, files)])
+    row(f"CPU per drag move, all threads (ms, {moves} moves, median {len(game.move_ms)})",
+        [f"{v:.3f}" for v in move], move[0] / move[1])
+    row("  range (ms)", [spread(p.move_ms_scheduler, "{:.3f}") for p in (game, bare)])
+    row("idle CPU before the press (ms per s)", [f"{statistics.median(p.idle_ms_per_s):.2f}" for p in (game, bare)])
+    row("  drag visible at the end point", [f"{sum(p.drag_seen)}/{len(p.drag_seen)}" for p in (game, bare)])
+    if switch_figures:
+        row("fruit switch, offscreen (ms wall / CPU)", [f"{switch_figures[0]:.2f}/{switch_figures[1]:.2f}", "-"])
+    lines.append("")
+    lines.append("targets against the bare window:")
+    lines.append(f"  first paint ratio {first[0] / first[1]:.2f} (target {TARGET_FIRST_PAINT_RATIO}): "
+                 f"{verdict(first[0] <= first[1] * TARGET_FIRST_PAINT_RATIO)}")
+    lines.append(f"  CPU per drag move ratio {move[0] / move[1]:.2f} (target {TARGET_MOVE_RATIO}): "
+                 f"{verdict(move[0] <= move[1] * TARGET_MOVE_RATIO)}")
+    lines.append(f"  resident memory ratio {rss[0] / rss[1]:.2f} (target {TARGET_MEMORY_RATIO}): "
+                 f"{verdict(rss[0] <= rss[1] * TARGET_MEMORY_RATIO)}")
+    if switch_figures:
+        wall, cpu = switch_figures
+        lines.append(f"  fruit switch {wall:.2f} ms wall, {cpu:.2f} ms CPU (targets {TARGET_SWITCH_WALL_MS:.0f} and "
+                     f"{TARGET_SWITCH_CPU_MS:.0f}): {verdict(wall <= TARGET_SWITCH_WALL_MS and cpu <= TARGET_SWITCH_CPU_MS)}")
+    if not all(game.drag_seen) or not all(bare.drag_seen):
+        lines.append("warning: in some drag runs nothing changed at the pointer's end point; "
+                     "the press missed the draggable thing")
+    return "\n".join(lines) + "\n"
+
+
+def game_scale(width, height):
+    """The divisor by which the game shrinks its design area on a screen of this size (its own rule)."""
+    scale = 1.0
+    if height < DESIGN_HEIGHT / scale:
+        scale = DESIGN_HEIGHT / (height - SCREEN_MARGIN)
+    if width < WINDOW_WIDTH / scale:
+        scale = WINDOW_WIDTH / (width - SCREEN_MARGIN)
+    return scale
+
+
 def main():
+    global SCREEN_WIDTH, SCREEN_HEIGHT
     here = os.path.dirname(os.path.abspath(__file__))
     source = os.path.normpath(os.path.join(here, "..", ".."))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -544,44 +642,49 @@ def main():
     parser.add_argument("--runs", type=int, default=10, help="start-up runs per program")
     parser.add_argument("--drags", type=int, default=5, help="drag runs per program")
     parser.add_argument("--moves", type=int, default=600, help="pointer moves per drag run")
+    parser.add_argument("--screen", default=f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}", help="the virtual screen, WxH")
+    parser.add_argument("--without-peer", action="store_true", help="measure the game and the bare window only")
     arguments = parser.parse_args()
+    SCREEN_WIDTH, SCREEN_HEIGHT = (int(v) for v in arguments.screen.lower().split("x"))
 
     for tool in ("Xvfb", "xdotool"):
         if shutil.which(tool) is None:
             sys.exit(f"{tool} is missing (make deps installs it)")
     # Other work on the machine slows all three programs; the load shows how quiet the run was.
     notes = [f"load average at the start (1, 5, 15 min): {', '.join(f'{load:.1f}' for load in os.getloadavg())}"]
-    installed = ensure_peer()
+    installed = None if arguments.without_peer else ensure_peer()
     if installed:
         notes.append(installed)
 
-    game = Program("Pippavanta", [os.path.abspath(arguments.game)],
-                   first_palette_point(os.path.join(source, "resources", "layout")))
+    scale = game_scale(SCREEN_WIDTH, SCREEN_HEIGHT)
+    press_x, press_y = first_palette_point(os.path.join(source, "resources", "layout"))
+    game = Program("Pippavanta", [os.path.abspath(arguments.game)], (int(press_x / scale), int(press_y / scale)))
     # The peer's first toolbox piece (the red hat) in its 848x713 window.
     peer = Program("ktuberling", [PEER_PROGRAM], (44, 132))
     bare = Program("bare window", [os.path.abspath(arguments.bare)], (300, 300))
     programs = (game, peer, bare)
+    measured = (game, bare) if arguments.without_peer else programs
 
     session = Session()
     try:
         # One run of each first that is not counted, so that every program meets warm file caches and the
         # peer has built its per-user caches.
-        for program in programs:
+        for program in measured:
             measure_start(session, program, record=False)
         for run in range(arguments.runs):
             # Interleaved, so that any drift of the machine's load touches all three alike.
-            for program in programs:
+            for program in measured:
                 measure_start(session, program)
             print(f"start-up run {run + 1}/{arguments.runs} done", flush=True)
         for run in range(arguments.drags):
-            for program in programs:
+            for program in measured:
                 measure_drag(session, program, arguments.moves)
             print(f"drag run {run + 1}/{arguments.drags} done", flush=True)
     finally:
         session.close()
-    switch_ms = fruit_switch_ms(arguments.switch) if arguments.switch else None
+    switch_figures = fruit_switch_figures(arguments.switch) if arguments.switch else None
 
-    text = report(programs, arguments.moves, switch_ms, machine_description(), notes)
+    text = report(programs, arguments.moves, switch_figures, machine_description(), notes)
     print(text, end="")
     os.makedirs(os.path.dirname(os.path.abspath(arguments.out)), exist_ok=True)
     with open(arguments.out, "w") as out:

@@ -59,6 +59,13 @@ void BM_FruitSwitch(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FruitSwitch)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// The same with the CPU time of every thread of the process, which work spread over a pool needs.
+BENCHMARK(BM_FruitSwitch)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 } // namespace
 

@@ -1,13 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt/SoundPlayer.h"
 
+#include "platform/qt/PluginLibrary.h"
+#include "platform/qt/SoundOutput.h"
 #include "platform/qt/WavImage.h"
-
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
-#include <QMediaDevices>
 
 TSoundPlayer::TSoundPlayer(QObject* parent) : QObject(parent) {}
 
@@ -15,13 +11,15 @@ TSoundPlayer::~TSoundPlayer() {
     Stop();
 }
 
+TPluginLibrary& TSoundPlayer::OutputLibrary() {
+    static TPluginLibrary library(kSoundLibraryName);
+    return library;
+}
+
 void TSoundPlayer::Stop() {
-    // The sink is stopped before its buffer goes, since it reads from it.
-    if (sink_) {
-        sink_->stop();
+    if (output_) {
+        output_->Stop();
     }
-    sink_.reset();
-    buffer_.reset();
 }
 
 bool TSoundPlayer::Play(std::span<const std::uint8_t> wavFile) {
@@ -31,26 +29,14 @@ bool TSoundPlayer::Play(std::span<const std::uint8_t> wavFile) {
     if (!wav) {
         return false;
     }
-
-    QAudioFormat format;
-    format.setChannelCount(wav->Channels);
-    format.setSampleRate(wav->SampleRate);
-    format.setSampleFormat(wav->BitsPerSample == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
-
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull()) {
-        return false;
+    if (!output_) {
+        const auto create = reinterpret_cast<CreateSoundOutputFunction>(OutputLibrary().Resolve(kCreateSoundOutput));
+        if (create == nullptr) {
+            return false;
+        }
+        output_.reset(create());
     }
-    // The sink stays open after its data was handed over: the server may still be playing
-    // it, and closing early would cut off the end. The next sound closes it.
-    buffer_ = std::make_unique<QBuffer>();
-    buffer_->setData(QByteArray::fromRawData(reinterpret_cast<const char*>(wav->Samples.data()),
-                                             static_cast<qsizetype>(wav->Samples.size())));
-    buffer_->open(QIODevice::ReadOnly);
-    sink_ = std::make_unique<QAudioSink>(device, format);
-    sink_->start(buffer_.get());
-    if (sink_->error() != QAudio::NoError) {
-        Stop();
+    if (!output_->Play(*wav)) {
         return false;
     }
     ++started_;

@@ -7,12 +7,12 @@
 #include <memory>
 #include <span>
 
-class QAudioSink;
-class QBuffer;
+class TPluginLibrary;
+class TSoundOutput;
 
 // Plays whole WAV files from memory without waiting for them. A new sound cuts off the one
-// still playing, even when the new one cannot be played. Without a sound server nothing is
-// heard and nothing is reported.
+// still playing, even when the new one cannot be played. Without a sound server, or without
+// the sound library, nothing is heard and nothing is reported.
 class TSoundPlayer : public QObject {
     Q_OBJECT
 public:
@@ -27,8 +27,12 @@ public:
     // How many sounds were started, for tests.
     int StartedCount() const { return started_; }
 
+    // The library that holds the sound output, shared by every player. The program starts
+    // loading it in the background once its window is up; the first sound waits for that
+    // load, or loads it itself.
+    static TPluginLibrary& OutputLibrary();
+
 private:
-    std::unique_ptr<QAudioSink> sink_;
-    std::unique_ptr<QBuffer> buffer_;
+    std::unique_ptr<TSoundOutput> output_;
     int started_ = 0;
 };

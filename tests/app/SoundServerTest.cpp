@@ -4,6 +4,7 @@
 // source to record; without it they are skipped.
 #include "GameFixture.h"
 
+#include "platform/qt/PluginLibrary.h"
 #include "platform/qt/WavImage.h"
 
 #include <QElapsedTimer>
@@ -63,7 +64,13 @@ std::vector<Segment> audibleSegments(const QByteArray& recording) {
     return segments;
 }
 
-using SoundThroughServer = GameFixture;
+class SoundThroughServer : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        TSoundPlayer::OutputLibrary().ResetForTesting(PIPPA_SOUND_LIBRARY);
+    }
+};
 
 TEST_F(SoundThroughServer, HoverSpeaksAndANewSoundCutsTheLastOff) {
     const QByteArray monitor = qgetenv("PIPPA_SOUND_MONITOR");

@@ -85,6 +85,28 @@ TEST_F(StartUp, ShrinksEverythingButTheBuffersOnASmallScreen) {
     }
 }
 
+// The background drawn in bands of rows side by side equals the one drawn in one piece, for
+// every split: panels, pictures and the softening meet at the bands' edges.
+TEST_F(StartUp, BackgroundInBandsEqualsTheOneBandBackground) {
+    // The design scale and a shrunk one, whose panels and pictures end at other rows.
+    for (const QSize screen : {QSize(1024, 768), QSize(800, 600)}) {
+        StartOn(screen.width(), screen.height());
+        TRGBPicter& background = *game->Pictures.BackgroundPicter;
+        const std::size_t bytes = static_cast<std::size_t>(background.Width) * background.Height * kBytesPerPixel;
+        auto composedIn = [&](std::int32_t bands) {
+            // The plain white picture the start-up composes into.
+            std::fill(background.Bits, background.Bits + bytes, 0xFF);
+            ComposeBackgroundInBands(*game, bands);
+            return std::vector<std::uint8_t>(background.Bits, background.Bits + bytes);
+        };
+        const std::vector<std::uint8_t> oneBand = composedIn(1);
+        for (std::int32_t bands : {2, 3, 4, 7, 64}) {
+            EXPECT_TRUE(composedIn(bands) == oneBand)
+                << screen.width() << "x" << screen.height() << ", " << bands << " bands";
+        }
+    }
+}
+
 TEST(StartUpWithoutResources, KeepsTheNumberingAndReportsEachMissingPicture) {
     platform::MemoryResources none;
     platform::ScopedResourceProvider provider(&none);

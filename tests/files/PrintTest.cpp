@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Printing: the sizing rule, and a real print job to a PDF file read back with pdftoppm.
 #include "app/PrintPicture.h"
+#include "platform/qt/PluginLibrary.h"
 #include "tests/app/GameFixture.h"
 #include "tests/files/FileTestSupport.h"
 
@@ -31,6 +32,15 @@ TEST(PrintSize, FitsThePageKeepingProportionsFromTheTopLeft) {
         EXPECT_EQ(size.Height, c.expectH);
     }
 }
+
+// Every test of this program that prints finds the built printing library, as the game beside
+// it does.
+class PrintLibraryEnvironment : public testing::Environment {
+public:
+    void SetUp() override { PrintLibrary().ResetForTesting(PIPPA_PRINT_LIBRARY); }
+};
+[[maybe_unused]] testing::Environment* const kPrintLibraryEnvironment =
+    testing::AddGlobalTestEnvironment(new PrintLibraryEnvironment);
 
 class PrintTest : public GameFixture {
 protected:

@@ -141,6 +141,28 @@ TEST(Convolve5x5, EqualsThePlainLoopOnRandomPictures) {
     }
 }
 
+// Bands of rows filtered side by side must give the one-band result whatever the split: each
+// band needs the original rows around it, which its neighbours overwrite.
+TEST(Convolve5x5, BandsOfRowsGiveTheOneBandResult) {
+    const struct { std::int32_t width, height; } sizes[] = {{5, 5}, {7, 6}, {9, 9}, {23, 12}, {31, 40}, {848, 713}};
+    std::uint32_t seed = 100;
+    for (const auto& size : sizes) {
+        const auto pixels = fixture::PatternPixels(size.width, size.height, seed++);
+        PicterPtr reference = fixture::MakePicture(size.width, size.height, pixels);
+        Convolve5x5InBands(*reference, 1);
+        for (std::int32_t bands : {2, 3, 4, 7, 1000}) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " in " +
+                         std::to_string(bands) + " bands");
+            PicterPtr picture = fixture::MakePicture(size.width, size.height, pixels);
+            Convolve5x5InBands(*picture, bands);
+            ASSERT_EQ(bytesOf(*picture), bytesOf(*reference));
+        }
+        PicterPtr automatic = fixture::MakePicture(size.width, size.height, pixels);
+        Convolve5x5(*automatic);
+        ASSERT_EQ(bytesOf(*automatic), bytesOf(*reference));
+    }
+}
+
 TEST(Convolve5x5, PortableAndBaselinePathsAlwaysRun) {
     PicterPtr picture(CreatePicter(6, 6, 0));
     EXPECT_TRUE(Convolve5x5Using(*picture, TVectorPath::Portable));

@@ -4,7 +4,9 @@
 // PIPPA_MONKEY_SEED the seed (default a fixed one); a failure names the seed and the step,
 // so the run can be replayed, and PIPPA_MONKEY_TRACE=1 prints every action on the way.
 #include "tests/monkey/Monkey.h"
+#include "app/PrintPicture.h"
 #include "dialogs/HtmlHlp.h"
+#include "platform/qt/PluginLibrary.h"
 #include "tests/monkey/LayerInvariants.h"
 #include "tests/monkey/ModalAnswerer.h"
 
@@ -80,6 +82,8 @@ TEST(Monkey, RandomInputKeepsEveryLayerListSound) {
     std::fflush(stdout);
 
     // F1 finds the built help file, as the game beside it does (the viewer: HelpViewerLibraryName.cpp).
+    // Print finds the built printing library, as the game beside it does.
+    PrintLibrary().ResetForTesting(PIPPA_MONKEY_PRINT_LIBRARY);
     QDir::setCurrent(QStringLiteral(PIPPA_MONKEY_HELP_FOLDER));
 
     TGameSession session;

@@ -60,6 +60,7 @@ awk '{ print $6 }' "$WORK/contents.txt" | grep -v '^\./usr/' | grep -v '^\./$' >
 grep -q '\./usr/bin/pippavanta -> \.\./libexec/pippavanta/pippavanta$' "$WORK/contents.txt" ||
     fail "/usr/bin/pippavanta is not a link to the program"
 for file in usr/libexec/pippavanta/pippavanta usr/libexec/pippavanta/libpippa_helpviewer.so \
+    usr/libexec/pippavanta/libpippa_sound.so usr/libexec/pippavanta/libpippa_print.so \
     usr/share/pippavanta/fruits.chm usr/share/thumbnailers/pippavanta.thumbnailer \
     usr/share/applications/org.example.Pippavanta.desktop usr/share/doc/pippavanta/copyright \
     usr/share/doc/pippavanta/changelog.gz; do

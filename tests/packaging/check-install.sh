@@ -43,6 +43,7 @@ METAINFO=$SHARE/metainfo/$APP_ID.metainfo.xml
 MIME=$SHARE/mime/packages/pippavanta.xml
 
 for file in bin/pippavanta libexec/pippavanta/pippavanta libexec/pippavanta/libpippa_helpviewer.so \
+    libexec/pippavanta/libpippa_sound.so libexec/pippavanta/libpippa_print.so \
     share/pippavanta/fruits.chm share/applications/$APP_ID.desktop share/metainfo/$APP_ID.metainfo.xml \
     share/mime/packages/pippavanta.xml share/thumbnailers/pippavanta.thumbnailer share/man/man6/pippavanta.6.gz \
     share/doc/pippavanta/copyright share/doc/pippavanta/changelog.gz \
@@ -161,6 +162,8 @@ folder=$(dirname "$real")
 [ -r "$folder/fruits.chm" ] && [ -s "$(readlink -f "$folder/fruits.chm")" ] ||
     fail "no readable help file beside the program"
 [ -f "$folder/libpippa_helpviewer.so" ] || fail "no help viewer beside the program"
+[ -f "$folder/libpippa_sound.so" ] || fail "no sound library beside the program"
+[ -f "$folder/libpippa_print.so" ] || fail "no printing library beside the program"
 
 # The manual page names every option the program's usage text lists, and formats cleanly.
 gzip -dc "$SHARE/man/man6/pippavanta.6.gz" >"$WORK/pippavanta.6" || fail "the manual page is not a gzip file"
