@@ -27,6 +27,20 @@ fail() {
 }
 now() { date +%s.%N; }
 seconds_between() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
+# The first viewable window whose name matches, waiting up to 30 s. Polled rather than left to
+# `xdotool search --sync --onlyvisible`, which can miss a window mapped while it looks.
+viewable_window() {
+    for _ in $(seq 300); do
+        for id in $(xdotool search --name "$1" 2>/dev/null); do
+            if xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then
+                echo "$id"
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    return 1
+}
 
 if ! start_virtual_display "$WORK" "${SCREEN_W}x${SCREEN_H}"; then
     echo "SKIPPED: the virtual X server did not start"
@@ -40,11 +54,17 @@ export PULSE_SERVER="unix:$WORK/runtime/no-sound-server" ASAN_OPTIONS=detect_lea
 openbox --sm-disable >/dev/null 2>&1 &
 WMPID=$!
 trap 'kill "$WMPID" 2>/dev/null; stop_virtual_display' EXIT
+# A window mapped while the window manager is still starting may never be managed: wait until
+# it has announced itself on the root window.
+for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.05
+done
 
 # A scene file that does not exist brings up "Can't open the file" as the window opens.
 QT_QPA_PLATFORM=xcb "$GAME" "$WORK/missing.mvs" >"$WORK/game.log" 2>&1 &
 GPID=$!
-BOX=$(timeout 20 xdotool search --sync --onlyvisible --name '^Error' | head -n 1)
+BOX=$(viewable_window '^Error')
 if [ -z "$BOX" ]; then
     fail "no error message appeared"; cat "$WORK/game.log"; exit 1
 fi
@@ -56,13 +76,13 @@ xdotool windowactivate --sync "$BOX" 2>/dev/null
 xdotool key Return
 sleep 0.5
 
-WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^FRUITS' | head -n 1)
+WID=$(viewable_window '^FRUITS')
 if [ -z "$WID" ]; then
     fail "the game's window did not appear"; exit 1
 fi
 xdotool windowactivate --sync "$WID" 2>/dev/null
 xdotool key F1
-VIEWER=$(timeout 20 xdotool search --sync --onlyvisible --name 'Pippavanta Help' | head -n 1)
+VIEWER=$(viewable_window 'Pippavanta Help')
 if [ -z "$VIEWER" ]; then
     fail "the help viewer did not appear"
 else
