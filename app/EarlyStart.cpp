@@ -14,9 +14,11 @@ constexpr std::int32_t kLargeScreenHeight = 768;
 } // namespace
 
 TEarlyStart::TEarlyStart() : heldMessages_(std::make_unique<platform::CapturedMessages>()) {
-    worker_ = std::thread([this] {
+    // Read on this thread: the worker touches nothing but the game it builds.
+    const double ratio = GuessedDevicePixelRatio();
+    worker_ = std::thread([this, ratio] {
         try {
-            game_ = StartGame(kLargeScreenWidth, kLargeScreenHeight);
+            game_ = StartGame(kLargeScreenWidth, kLargeScreenHeight, ratio, false);
         } catch (...) {
             error_ = std::current_exception();
         }

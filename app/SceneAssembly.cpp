@@ -5,6 +5,13 @@
 #include "graphics/Painter.h"
 #include "layers/Compositor.h"
 
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <thread>
+#include <vector>
+
 namespace {
 
 struct TPanelRow {
@@ -31,6 +38,101 @@ constexpr std::int32_t kStripRight = 847;
 constexpr std::int32_t kStripBottom = 712;
 
 constexpr std::int32_t kBufferWidthStep = 4;
+
+// How far the 5×5 filter reaches from the pixel it computes.
+constexpr std::int32_t kFilterReach = 2;
+
+// The background's composition drawn into target, which shows the background from origin on.
+void composeBackgroundInto(TRGBPicter& target, const TGame& game, TDrawOrigin origin) {
+    const TSceneState& scene = game.Scene;
+    const double scale = game.Pictures.ImageStore.ScaleFactor;
+
+    RenderLayers(target, *scene.StageLayers, origin);
+    RenderLayers(target, *scene.PanelLayers, origin);
+    RenderLayers(target, *scene.ButtonLayers, origin);
+    RenderLayers(target, *scene.PaletteLayers, origin);
+    TPainter painter(target, origin);
+    painter.DrawBevelFrame(0, DesignToScreen(kStripTop, scale), DesignToScreen(kStripRight, scale),
+                           DesignToScreen(kStripBottom, scale));
+    // Softening the whole picture and then drawing the palette sharp again leaves a soft
+    // shadow of each item around its edges; the buttons are drawn sharp at every repaint.
+    Convolve5x5(target);
+    RenderLayers(target, *scene.PaletteLayers, origin);
+}
+
+// Rows [Top, Bottom) of the background, composed in a scratch picture of the rows from
+// MarginTop to MarginBottom: the filter reads two rows beyond the band.
+struct TBand {
+    std::int32_t Top = 0;
+    std::int32_t Bottom = 0;
+    std::int32_t MarginTop = 0;
+    std::int32_t MarginBottom = 0;
+    std::vector<std::uint8_t> Scratch;
+    std::exception_ptr Error;
+};
+
+// Fewer rows than this per band are not worth a thread.
+constexpr std::int32_t kMinBandRows = 96;
+constexpr unsigned kMaxBands = 8;
+
+void composeBand(TBand& band, TRGBPicter& background, const TGame& game) {
+    try {
+        const std::size_t rowBytes = static_cast<std::size_t>(background.Width) * kBytesPerPixel;
+        TRGBPicter part;
+        part.Bits = band.Scratch.data();
+        part.Width = background.Width;
+        part.Height = band.MarginBottom - band.MarginTop;
+        composeBackgroundInto(part, game, {0, band.MarginTop});
+        // The filter leaves a picture's two outermost rows as they are: only where the band's
+        // margin ends at the background's edge do its own edge rows go back, and the whole
+        // picture leaves those unfiltered too.
+        std::memcpy(background.Bits + static_cast<std::size_t>(band.Top) * rowBytes,
+                    part.Bits + static_cast<std::size_t>(band.Top - band.MarginTop) * rowBytes,
+                    static_cast<std::size_t>(band.Bottom - band.Top) * rowBytes);
+    } catch (...) {
+        band.Error = std::current_exception();
+    }
+}
+
+// The whole background in bands side by side; one piece when it is too small to share.
+void composeBackgroundInBands(TGame& game) {
+    TRGBPicter& background = *game.Pictures.BackgroundPicter;
+    const unsigned cores = std::max(1U, std::min(std::thread::hardware_concurrency(), kMaxBands));
+    const auto count = static_cast<std::int32_t>(
+        std::min<std::int64_t>(cores, std::max<std::int64_t>(1, background.Height / kMinBandRows)));
+    if (count <= 1 || background.Width <= 0) {
+        composeBackgroundInto(background, game, {});
+        return;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(background.Width) * kBytesPerPixel;
+    std::vector<TBand> bands(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        TBand& band = bands[static_cast<std::size_t>(i)];
+        band.Top = static_cast<std::int32_t>(std::int64_t{background.Height} * i / count);
+        band.Bottom = static_cast<std::int32_t>(std::int64_t{background.Height} * (i + 1) / count);
+        band.MarginTop = std::max(band.Top - kFilterReach, 0);
+        band.MarginBottom = std::min(band.Bottom + kFilterReach, background.Height);
+        // Every band starts from what the background held (the whole composition draws over
+        // it), copied before any band writes its rows back.
+        const std::size_t bytes = static_cast<std::size_t>(band.MarginBottom - band.MarginTop) * rowBytes;
+        band.Scratch.resize(bytes + kPixelSlackBytes);
+        std::memcpy(band.Scratch.data(), background.Bits + static_cast<std::size_t>(band.MarginTop) * rowBytes, bytes);
+    }
+    std::vector<std::thread> workers;
+    workers.reserve(bands.size() - 1);
+    for (std::size_t i = 1; i < bands.size(); ++i) {
+        workers.emplace_back(composeBand, std::ref(bands[i]), std::ref(background), std::cref(game));
+    }
+    composeBand(bands.front(), background, game);
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    for (const TBand& band : bands) {
+        if (band.Error) {
+            std::rethrow_exception(band.Error);
+        }
+    }
+}
 
 } // namespace
 
@@ -87,19 +189,9 @@ void BuildPanels(TSceneState& scene) {
 }
 
 void ComposeBackground(TGame& game) {
-    TRGBPicter& background = *game.Pictures.BackgroundPicter;
-    const TSceneState& scene = game.Scene;
-    const double scale = game.Pictures.ImageStore.ScaleFactor;
-
-    RenderLayers(background, *scene.StageLayers);
-    RenderLayers(background, *scene.PanelLayers);
-    RenderLayers(background, *scene.ButtonLayers);
-    RenderLayers(background, *scene.PaletteLayers);
-    TPainter painter(background);
-    painter.DrawBevelFrame(0, DesignToScreen(kStripTop, scale), DesignToScreen(kStripRight, scale),
-                           DesignToScreen(kStripBottom, scale));
-    // Softening the whole picture and then drawing the palette sharp again leaves a soft
-    // shadow of each item around its edges; the buttons are drawn sharp at every repaint.
-    Convolve5x5(background);
-    RenderLayers(background, *scene.PaletteLayers);
+    if (game.Pictures.ImageStore.ScaleFactor < 1) {
+        composeBackgroundInBands(game);
+        return;
+    }
+    composeBackgroundInto(*game.Pictures.BackgroundPicter, game, {});
 }

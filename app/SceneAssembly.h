@@ -18,5 +18,8 @@ void AssembleFixedScene(TGame& game, std::int32_t designWidth, std::int32_t desi
 void BuildPanels(TSceneState& scene);
 
 // Renders the parts of the window that change only with the fruit into the background
-// picture. Invalidates nothing; the callers do.
+// picture. Invalidates nothing; the callers do. Where a design pixel spans several device
+// pixels the picture is large, and it is composed in bands of rows on several threads, with
+// the same pixels as in one piece.
 void ComposeBackground(TGame& game);
+
