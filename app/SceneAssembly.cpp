@@ -73,7 +73,7 @@ struct TBand {
 
 // Fewer rows than this per band are not worth a thread.
 constexpr std::int32_t kMinBandRows = 96;
-constexpr unsigned kMaxBands = 8;
+constexpr std::int32_t kMaxBands = 8;
 
 void composeBand(TBand& band, TRGBPicter& background, const TGame& game) {
     try {
@@ -94,20 +94,19 @@ void composeBand(TBand& band, TRGBPicter& background, const TGame& game) {
     }
 }
 
-// The whole background in bands side by side; one piece when it is too small to share.
-void composeBackgroundInBands(TGame& game) {
+} // namespace
+
+void ComposeBackgroundInBands(TGame& game, std::int32_t bands) {
     TRGBPicter& background = *game.Pictures.BackgroundPicter;
-    const unsigned cores = std::max(1U, std::min(std::thread::hardware_concurrency(), kMaxBands));
-    const auto count = static_cast<std::int32_t>(
-        std::min<std::int64_t>(cores, std::max<std::int64_t>(1, background.Height / kMinBandRows)));
+    const std::int32_t count = std::min(bands, background.Height);
     if (count <= 1 || background.Width <= 0) {
         composeBackgroundInto(background, game, {});
         return;
     }
     const std::size_t rowBytes = static_cast<std::size_t>(background.Width) * kBytesPerPixel;
-    std::vector<TBand> bands(static_cast<std::size_t>(count));
+    std::vector<TBand> work(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
-        TBand& band = bands[static_cast<std::size_t>(i)];
+        TBand& band = work[static_cast<std::size_t>(i)];
         band.Top = static_cast<std::int32_t>(std::int64_t{background.Height} * i / count);
         band.Bottom = static_cast<std::int32_t>(std::int64_t{background.Height} * (i + 1) / count);
         band.MarginTop = std::max(band.Top - kFilterReach, 0);
@@ -119,22 +118,20 @@ void composeBackgroundInBands(TGame& game) {
         std::memcpy(band.Scratch.data(), background.Bits + static_cast<std::size_t>(band.MarginTop) * rowBytes, bytes);
     }
     std::vector<std::thread> workers;
-    workers.reserve(bands.size() - 1);
-    for (std::size_t i = 1; i < bands.size(); ++i) {
-        workers.emplace_back(composeBand, std::ref(bands[i]), std::ref(background), std::cref(game));
+    workers.reserve(work.size() - 1);
+    for (std::size_t i = 1; i < work.size(); ++i) {
+        workers.emplace_back(composeBand, std::ref(work[i]), std::ref(background), std::cref(game));
     }
-    composeBand(bands.front(), background, game);
+    composeBand(work.front(), background, game);
     for (std::thread& worker : workers) {
         worker.join();
     }
-    for (const TBand& band : bands) {
+    for (const TBand& band : work) {
         if (band.Error) {
             std::rethrow_exception(band.Error);
         }
     }
 }
-
-} // namespace
 
 void AssembleScene(TGame& game, std::int32_t designWidth, std::int32_t designHeight) {
     TSceneState& scene = game.Scene;
@@ -190,7 +187,9 @@ void BuildPanels(TSceneState& scene) {
 
 void ComposeBackground(TGame& game) {
     if (game.Pictures.ImageStore.ScaleFactor < 1) {
-        composeBackgroundInBands(game);
+        const auto cores = static_cast<std::int32_t>(std::thread::hardware_concurrency());
+        const std::int32_t rows = game.Pictures.BackgroundPicter->Height;
+        ComposeBackgroundInBands(game, std::clamp(std::min(cores, rows / kMinBandRows), 1, kMaxBands));
         return;
     }
     composeBackgroundInto(*game.Pictures.BackgroundPicter, game, {});

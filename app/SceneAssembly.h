@@ -23,3 +23,7 @@ void BuildPanels(TSceneState& scene);
 // the same pixels as in one piece.
 void ComposeBackground(TGame& game);
 
+// ComposeBackground's work split into this many bands of rows (fewer on a short picture), each
+// on its own thread; one band composes the picture in one piece.
+void ComposeBackgroundInBands(TGame& game, std::int32_t bands);
+
