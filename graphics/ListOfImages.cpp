@@ -63,15 +63,25 @@ void TListOfImages::ReloadImageKept(std::int32_t index, std::string_view name, T
         return entry.Name == name && entry.Kind == kind && entry.Scale == ScaleFactor;
     });
     if (kept != kept_.end() && copyPicture(*kept->Picture, item)) {
+        std::rotate(kept, kept + 1, kept_.end());
         return;
     }
     AddImage(&item, name, kind);
-    if (kept != kept_.end() || item.Width <= 0 || item.Height <= 0) {
+    const std::size_t bytes =
+        static_cast<std::size_t>(std::max(item.Width, 0)) * static_cast<std::size_t>(std::max(item.Height, 0)) *
+        kBytesPerPixel;
+    if (kept != kept_.end() || bytes == 0 || bytes > KeptBytesLimit) {
         return;
     }
     TOwnedPicter copy(CreatePicter(0, 0, 0));
-    if (copy && copyPicture(item, *copy)) {
-        kept_.push_back({std::string(name), kind, ScaleFactor, std::move(copy)});
+    if (!copy || !copyPicture(item, *copy)) {
+        return;
+    }
+    keptBytes_ += bytes;
+    kept_.push_back({std::string(name), kind, ScaleFactor, std::move(copy), bytes});
+    while (keptBytes_ > KeptBytesLimit) {
+        keptBytes_ -= kept_.front().Bytes;
+        kept_.erase(kept_.begin());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "graphics/AreaResample.h"
 #include "graphics/RGBPicter.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ public:
     // screen, below 1 where a design pixel spans more than one device pixel.
     double ScaleFactor = 1.0;
 
+    // The most pixel bytes ReloadImageKept keeps (about five fruit pictures at two device
+    // pixels per design pixel, all ten at one).
+    std::size_t KeptBytesLimit = std::size_t{8} << 20;
+
     // Loads the named resource. Without an item, appends a new picture and returns its
     // index; with an item already in the store, reloads it in place. An empty name does
     // nothing and returns -1. A missing resource or a damaged bitmap shows "Error loading
@@ -41,7 +46,8 @@ public:
     // Reloads the picture at an index from the named resource, as AddImage with that item does,
     // and keeps a copy of what it loaded: loading the same name and kind again at the same
     // ScaleFactor copies the kept picture instead of decoding and resampling it once more.
-    // Only pictures that loaded are kept, so a failed load shows its message every time.
+    // Only pictures that loaded are kept, so a failed load shows its message every time. The
+    // kept copies stay within KeptBytesLimit: the one used longest ago goes first.
     // Throws std::out_of_range for an index outside the store.
     void ReloadImageKept(std::int32_t index, std::string_view name, TPictureKind kind = TPictureKind::Keyed);
 
@@ -56,6 +62,7 @@ public:
     void Clear() {
         items_.clear();
         kept_.clear();
+        keptBytes_ = 0;
     }
 
     // Pixel test at a 1-based position: false outside the picture and on its transparent
@@ -68,10 +75,13 @@ private:
         TPictureKind Kind;
         double Scale;
         TOwnedPicter Picture;
+        std::size_t Bytes;
     };
 
     std::vector<TOwnedPicter> items_;
+    // The kept pictures, the one used last at the end.
     std::vector<TKeptPicture> kept_;
+    std::size_t keptBytes_ = 0;
 };
 
 // Fills the picture from the named resource at the given scale (the loader behind AddImage).

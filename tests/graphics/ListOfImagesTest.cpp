@@ -224,6 +224,30 @@ TEST_F(ListOfImagesTest, KeptPicturesBelongToOneScaleAndFailedLoadsAreNotKept) {
     EXPECT_THROW(store.ReloadImageKept(5, "ABC1"), std::out_of_range);
 }
 
+TEST_F(ListOfImagesTest, KeptPicturesStayWithinTheirLimitDroppingTheOneUsedLongestAgo) {
+    const std::vector<std::string> names{"ABC1", "ABC2", "ABC3"};
+    for (const std::string& name : names) {
+        fixture::AddSolidBmpResource(resources, name, 4, 4, 0x111111, 0xFF00FF);
+    }
+    store.KeptBytesLimit = 2 * 4 * 4 * kBytesPerPixel;
+    const std::int32_t slot = store.AddImage("ABC1");
+    for (const char* name : {"ABC1", "ABC2", "ABC1", "ABC3"}) {
+        store.ReloadImageKept(slot, name);
+    }
+    // Changed resources tell a kept copy (the old pixels) from a fresh load (the new ones).
+    for (const std::string& name : names) {
+        fixture::AddSolidBmpResource(resources, name, 4, 4, 0x222222, 0xFF00FF);
+    }
+    struct Case {
+        const char* name;
+        std::uint32_t pixel;
+    };
+    for (const Case c : {Case{"ABC1", 0x111111}, Case{"ABC3", 0x111111}, Case{"ABC2", 0x222222}}) {
+        store.ReloadImageKept(slot, c.name);
+        EXPECT_EQ(fixture::PixelAt(store.Items(slot), 2, 2), c.pixel) << c.name;
+    }
+}
+
 TEST_F(ListOfImagesTest, DamagedBitmapsFailToLoadWithoutReadingPastTheData) {
     const auto good = fixture::MakeBmpFile(4, 3, fixture::PatternPixels(4, 3));
     auto patched = [&](std::size_t offset, std::uint32_t value) {
