@@ -5,6 +5,8 @@
 #include "graphics/Painter.h"
 #include "layers/Compositor.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -67,8 +69,31 @@ struct TBand {
     std::int32_t Bottom = 0;
     std::int32_t MarginTop = 0;
     std::int32_t MarginBottom = 0;
-    std::vector<std::uint8_t> Scratch;
+    std::uint8_t* Scratch = nullptr;
     std::exception_ptr Error;
+};
+
+// Scratch memory mapped for one composition and handed back to the system right after:
+// freed to the heap instead, megabytes of it would stay with the process.
+class TMappedScratch {
+public:
+    explicit TMappedScratch(std::size_t bytes) : bytes_(bytes) {
+        void* mapped = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        data_ = mapped == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(mapped);
+    }
+    ~TMappedScratch() {
+        if (data_ != nullptr) {
+            munmap(data_, bytes_);
+        }
+    }
+    TMappedScratch(const TMappedScratch&) = delete;
+    TMappedScratch& operator=(const TMappedScratch&) = delete;
+
+    std::uint8_t* data() const { return data_; }
+
+private:
+    std::size_t bytes_;
+    std::uint8_t* data_ = nullptr;
 };
 
 // Fewer rows than this per band are not worth a thread.
@@ -79,7 +104,7 @@ void composeBand(TBand& band, TRGBPicter& background, const TGame& game) {
     try {
         const std::size_t rowBytes = static_cast<std::size_t>(background.Width) * kBytesPerPixel;
         TRGBPicter part;
-        part.Bits = band.Scratch.data();
+        part.Bits = band.Scratch;
         part.Width = background.Width;
         part.Height = band.MarginBottom - band.MarginTop;
         composeBackgroundInto(part, game, {0, band.MarginTop});
@@ -105,17 +130,28 @@ void ComposeBackgroundInBands(TGame& game, std::int32_t bands) {
     }
     const std::size_t rowBytes = static_cast<std::size_t>(background.Width) * kBytesPerPixel;
     std::vector<TBand> work(static_cast<std::size_t>(count));
+    std::size_t total = 0;
     for (std::int32_t i = 0; i < count; ++i) {
         TBand& band = work[static_cast<std::size_t>(i)];
         band.Top = static_cast<std::int32_t>(std::int64_t{background.Height} * i / count);
         band.Bottom = static_cast<std::int32_t>(std::int64_t{background.Height} * (i + 1) / count);
         band.MarginTop = std::max(band.Top - kFilterReach, 0);
         band.MarginBottom = std::min(band.Bottom + kFilterReach, background.Height);
+        total += static_cast<std::size_t>(band.MarginBottom - band.MarginTop) * rowBytes + kPixelSlackBytes;
+    }
+    const TMappedScratch scratch(total);
+    if (scratch.data() == nullptr) {
+        composeBackgroundInto(background, game, {});
+        return;
+    }
+    std::uint8_t* next = scratch.data();
+    for (TBand& band : work) {
         // Every band starts from what the background held (the whole composition draws over
         // it), copied before any band writes its rows back.
         const std::size_t bytes = static_cast<std::size_t>(band.MarginBottom - band.MarginTop) * rowBytes;
-        band.Scratch.resize(bytes + kPixelSlackBytes);
-        std::memcpy(band.Scratch.data(), background.Bits + static_cast<std::size_t>(band.MarginTop) * rowBytes, bytes);
+        band.Scratch = next;
+        std::memcpy(band.Scratch, background.Bits + static_cast<std::size_t>(band.MarginTop) * rowBytes, bytes);
+        next += bytes + kPixelSlackBytes;
     }
     std::vector<std::thread> workers;
     workers.reserve(work.size() - 1);
