@@ -5,8 +5,6 @@
 #include "graphics/Painter.h"
 #include "layers/Compositor.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -44,8 +42,9 @@ constexpr std::int32_t kBufferWidthStep = 4;
 // How far the 5×5 filter reaches from the pixel it computes.
 constexpr std::int32_t kFilterReach = 2;
 
-// The background's composition drawn into target, which shows the background from origin on.
-void composeBackgroundInto(TRGBPicter& target, const TGame& game, TDrawOrigin origin) {
+// The background's layers and frame, drawn into target, which shows the background from
+// origin on: everything the 5×5 filter softens.
+void drawUnderTheFilter(TRGBPicter& target, const TGame& game, TDrawOrigin origin) {
     const TSceneState& scene = game.Scene;
     const double scale = game.Pictures.ImageStore.ScaleFactor;
 
@@ -56,117 +55,118 @@ void composeBackgroundInto(TRGBPicter& target, const TGame& game, TDrawOrigin or
     TPainter painter(target, origin);
     painter.DrawBevelFrame(0, DesignToScreen(kStripTop, scale), DesignToScreen(kStripRight, scale),
                            DesignToScreen(kStripBottom, scale));
-    // Softening the whole picture and then drawing the palette sharp again leaves a soft
-    // shadow of each item around its edges; the buttons are drawn sharp at every repaint.
-    Convolve5x5(target);
-    RenderLayers(target, *scene.PaletteLayers, origin);
 }
 
-// Rows [Top, Bottom) of the background, composed in a scratch picture of the rows from
-// MarginTop to MarginBottom: the filter reads two rows beyond the band.
-struct TBand {
-    std::int32_t Top = 0;
-    std::int32_t Bottom = 0;
-    std::int32_t MarginTop = 0;
-    std::int32_t MarginBottom = 0;
-    std::uint8_t* Scratch = nullptr;
-    std::exception_ptr Error;
-};
+// Softening the whole picture and then drawing the palette sharp again leaves a soft shadow
+// of each item around its edges; the buttons are drawn sharp at every repaint.
+void drawOverTheFilter(TRGBPicter& target, const TGame& game, TDrawOrigin origin) {
+    RenderLayers(target, *game.Scene.PaletteLayers, origin);
+}
 
-// Scratch memory mapped for one composition and handed back to the system right after:
-// freed to the heap instead, megabytes of it would stay with the process.
-class TMappedScratch {
-public:
-    explicit TMappedScratch(std::size_t bytes) : bytes_(bytes) {
-        void* mapped = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        data_ = mapped == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(mapped);
+void composeBackgroundInto(TRGBPicter& target, const TGame& game, TDrawOrigin origin) {
+    drawUnderTheFilter(target, game, origin);
+    Convolve5x5(target);
+    drawOverTheFilter(target, game, origin);
+}
+
+// Rows [top, bottom) of a picture as a picture of their own, sharing its pixels.
+TRGBPicter rowsOf(const TRGBPicter& picture, std::int32_t top, std::int32_t bottom) {
+    TRGBPicter rows;
+    rows.Bits = picture.Bits + static_cast<std::size_t>(top) * static_cast<std::size_t>(picture.Width) * kBytesPerPixel;
+    rows.Width = picture.Width;
+    rows.Height = bottom - top;
+    return rows;
+}
+
+// Runs work(0) to work(count - 1) side by side, work(0) on this thread, and raises the first
+// error any of them raised once all have ended.
+template <typename Work> void onEveryBand(std::size_t count, const Work& work) {
+    std::vector<std::exception_ptr> errors(count);
+    const auto run = [&](std::size_t band) {
+        try {
+            work(band);
+        } catch (...) {
+            errors[band] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(count - 1);
+    for (std::size_t band = 1; band < count; ++band) {
+        workers.emplace_back(run, band);
     }
-    ~TMappedScratch() {
-        if (data_ != nullptr) {
-            munmap(data_, bytes_);
+    run(0);
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    for (const std::exception_ptr& error : errors) {
+        if (error) {
+            std::rethrow_exception(error);
         }
     }
-    TMappedScratch(const TMappedScratch&) = delete;
-    TMappedScratch& operator=(const TMappedScratch&) = delete;
+}
 
-    std::uint8_t* data() const { return data_; }
-
-private:
-    std::size_t bytes_;
-    std::uint8_t* data_ = nullptr;
-};
-
+// Bands have at least this many rows, so that the rows the filter needs around each seam
+// between two bands lie inside the picture.
+constexpr std::int32_t kMinRowsPerBand = 2 * kFilterReach;
+constexpr std::int32_t kMaxThreadBands = 64;
 // Fewer rows than this per band are not worth a thread.
 constexpr std::int32_t kMinBandRows = 96;
 constexpr std::int32_t kMaxBands = 8;
-
-void composeBand(TBand& band, TRGBPicter& background, const TGame& game) {
-    try {
-        const std::size_t rowBytes = static_cast<std::size_t>(background.Width) * kBytesPerPixel;
-        TRGBPicter part;
-        part.Bits = band.Scratch;
-        part.Width = background.Width;
-        part.Height = band.MarginBottom - band.MarginTop;
-        composeBackgroundInto(part, game, {0, band.MarginTop});
-        // The filter leaves a picture's two outermost rows as they are: only where the band's
-        // margin ends at the background's edge do its own edge rows go back, and the whole
-        // picture leaves those unfiltered too.
-        std::memcpy(background.Bits + static_cast<std::size_t>(band.Top) * rowBytes,
-                    part.Bits + static_cast<std::size_t>(band.Top - band.MarginTop) * rowBytes,
-                    static_cast<std::size_t>(band.Bottom - band.Top) * rowBytes);
-    } catch (...) {
-        band.Error = std::current_exception();
-    }
-}
 
 } // namespace
 
 void ComposeBackgroundInBands(TGame& game, std::int32_t bands) {
     TRGBPicter& background = *game.Pictures.BackgroundPicter;
-    const std::int32_t count = std::min(bands, background.Height);
+    const std::int32_t height = background.Height;
+    const std::int32_t count = std::min({bands, height / kMinRowsPerBand, kMaxThreadBands});
     if (count <= 1 || background.Width <= 0) {
         composeBackgroundInto(background, game, {});
         return;
     }
+    std::vector<std::int32_t> top(static_cast<std::size_t>(count) + 1);
+    for (std::int32_t i = 0; i <= count; ++i) {
+        top[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(std::int64_t{height} * i / count);
+    }
+    const auto bandCount = static_cast<std::size_t>(count);
+
+    // Layers and frame give each pixel a value that depends on that pixel alone: every band
+    // draws its own rows in place.
+    onEveryBand(bandCount, [&](std::size_t band) {
+        TRGBPicter rows = rowsOf(background, top[band], top[band + 1]);
+        drawUnderTheFilter(rows, game, {0, top[band]});
+    });
+
+    // The filter keeps a picture's two outermost rows, so each band filters its rows with the
+    // two above it and without its own last two, which the band below reads as its margin and
+    // which must stay unfiltered until both are done. Those two rows at each seam are filtered
+    // afterwards from a copy of the six unfiltered rows around the seam, taken now.
+    constexpr std::int32_t kSeamRows = 3 * kFilterReach;
     const std::size_t rowBytes = static_cast<std::size_t>(background.Width) * kBytesPerPixel;
-    std::vector<TBand> work(static_cast<std::size_t>(count));
-    std::size_t total = 0;
-    for (std::int32_t i = 0; i < count; ++i) {
-        TBand& band = work[static_cast<std::size_t>(i)];
-        band.Top = static_cast<std::int32_t>(std::int64_t{background.Height} * i / count);
-        band.Bottom = static_cast<std::int32_t>(std::int64_t{background.Height} * (i + 1) / count);
-        band.MarginTop = std::max(band.Top - kFilterReach, 0);
-        band.MarginBottom = std::min(band.Bottom + kFilterReach, background.Height);
-        total += static_cast<std::size_t>(band.MarginBottom - band.MarginTop) * rowBytes + kPixelSlackBytes;
+    const std::size_t seamBytes = static_cast<std::size_t>(kSeamRows) * rowBytes;
+    std::vector<std::uint8_t> seams((bandCount - 1) * seamBytes + kPixelSlackBytes);
+    for (std::size_t seam = 1; seam < bandCount; ++seam) {
+        std::memcpy(seams.data() + (seam - 1) * seamBytes,
+                    background.Bits + static_cast<std::size_t>(top[seam] - 2 * kFilterReach) * rowBytes, seamBytes);
     }
-    const TMappedScratch scratch(total);
-    if (scratch.data() == nullptr) {
-        composeBackgroundInto(background, game, {});
-        return;
+    onEveryBand(bandCount, [&](std::size_t band) {
+        TRGBPicter rows = rowsOf(background, std::max(top[band] - kFilterReach, 0), top[band + 1]);
+        Convolve5x5(rows);
+    });
+    for (std::size_t seam = 1; seam < bandCount; ++seam) {
+        TRGBPicter around;
+        around.Bits = seams.data() + (seam - 1) * seamBytes;
+        around.Width = background.Width;
+        around.Height = kSeamRows;
+        Convolve5x5(around);
+        std::memcpy(background.Bits + static_cast<std::size_t>(top[seam] - kFilterReach) * rowBytes,
+                    around.Bits + static_cast<std::size_t>(kFilterReach) * rowBytes,
+                    static_cast<std::size_t>(kFilterReach) * rowBytes);
     }
-    std::uint8_t* next = scratch.data();
-    for (TBand& band : work) {
-        // Every band starts from what the background held (the whole composition draws over
-        // it), copied before any band writes its rows back.
-        const std::size_t bytes = static_cast<std::size_t>(band.MarginBottom - band.MarginTop) * rowBytes;
-        band.Scratch = next;
-        std::memcpy(band.Scratch, background.Bits + static_cast<std::size_t>(band.MarginTop) * rowBytes, bytes);
-        next += bytes + kPixelSlackBytes;
-    }
-    std::vector<std::thread> workers;
-    workers.reserve(work.size() - 1);
-    for (std::size_t i = 1; i < work.size(); ++i) {
-        workers.emplace_back(composeBand, std::ref(work[i]), std::ref(background), std::cref(game));
-    }
-    composeBand(work.front(), background, game);
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
-    for (const TBand& band : work) {
-        if (band.Error) {
-            std::rethrow_exception(band.Error);
-        }
-    }
+
+    onEveryBand(bandCount, [&](std::size_t band) {
+        TRGBPicter rows = rowsOf(background, top[band], top[band + 1]);
+        drawOverTheFilter(rows, game, {0, top[band]});
+    });
 }
 
 void AssembleScene(TGame& game, std::int32_t designWidth, std::int32_t designHeight) {
