@@ -67,9 +67,8 @@ void TListOfImages::ReloadImageKept(std::int32_t index, std::string_view name, T
         return;
     }
     AddImage(&item, name, kind);
-    const std::size_t bytes =
-        static_cast<std::size_t>(std::max(item.Width, 0)) * static_cast<std::size_t>(std::max(item.Height, 0)) *
-        kBytesPerPixel;
+    const std::size_t bytes = static_cast<std::size_t>(std::max(item.Width, 0)) *
+                              static_cast<std::size_t>(std::max(item.Height, 0)) * kBytesPerPixel;
     if (kept != kept_.end() || bytes == 0 || bytes > KeptBytesLimit) {
         return;
     }

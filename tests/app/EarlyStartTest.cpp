@@ -58,7 +58,8 @@ TEST(EarlyStart, BuildsAtTheScaleFactorTheEnvironmentAsksFor) {
     ASSERT_NE(game, nullptr);
     // What the start at that ratio in a window would build, so the caller keeps it.
     EXPECT_EQ(game->Pictures.ImageStore.ScaleFactor, DisplayScaleFactor(1280, 800, 2.0, false));
-    EXPECT_EQ(game->Scene.ScreenBuffer->Picter->Width, StartGame(1280, 800, 2.0, false)->Scene.ScreenBuffer->Picter->Width);
+    EXPECT_EQ(game->Scene.ScreenBuffer->Picter->Width,
+              StartGame(1280, 800, 2.0, false)->Scene.ScreenBuffer->Picter->Width);
 }
 
 TEST(EarlyStart, RaisesTheEarlyBuildsErrorWhereItIsTaken) {

@@ -188,9 +188,9 @@ TEST_F(ListOfImagesTest, KeptReloadGivesTheFreshlyLoadedPictureAtEachScale) {
             EXPECT_EQ(fixture::PixelsOf(kept), fixture::PixelsOf(expected)) << scale << " round " << round;
             EXPECT_EQ(kept.Width, expected.Width);
             EXPECT_EQ(kept.Height, expected.Height);
-            EXPECT_EQ(std::tie(kept.KeyRed, kept.KeyGreen, kept.KeyBlue, kept.KeyTolerance, kept.Name),
-                      std::tie(expected.KeyRed, expected.KeyGreen, expected.KeyBlue, expected.KeyTolerance,
-                               expected.Name));
+            EXPECT_EQ(
+                std::tie(kept.KeyRed, kept.KeyGreen, kept.KeyBlue, kept.KeyTolerance, kept.Name),
+                std::tie(expected.KeyRed, expected.KeyGreen, expected.KeyBlue, expected.KeyTolerance, expected.Name));
             store.ReloadImageKept(slot, "ABC2");
             EXPECT_EQ(store.Items(slot).Name, "ABC2");
         }
