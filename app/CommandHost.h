@@ -14,7 +14,7 @@ public:
     // The picture must be recomposed; the area (the whole window when there is none) is
     // invalidated without erasing.
     virtual void Invalidate(const std::optional<TRect>& area) = 0;
-    // Recomposes and paints now, before returning.
+    // Recomposes and paints now, before returning, what was invalidated since the last paint.
     virtual void RepaintNow() = 0;
     // Ends a press or drag of the pointer as a release at its present place would.
     virtual void SettlePointer() = 0;

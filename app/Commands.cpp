@@ -7,6 +7,7 @@
 #include "layers/Compositor.h"
 #include "platform/MessageBox.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -101,9 +102,13 @@ void SwitchFruit(TGame& game, TCommandHost& host, TLayer& button) {
     TPictureState& pictures = game.Pictures;
     TListOfImages& store = pictures.ImageStore;
 
-    // The hover look is flashed even for the fruit on stage, so the click is seen.
+    // The hover look is flashed even for the fruit on stage, so the click is seen; only the
+    // button changes, so only its area is painted.
+    const TRect before{button.Left, button.Top, button.Left + button.Width, button.Top + button.Height};
     SetButtonState(&button, lsHover, store);
-    host.Invalidate(std::nullopt);
+    host.Invalidate(TRect{std::min(before.Left, button.Left), std::min(before.Top, button.Top),
+                          std::max(before.Right, button.Left + button.Width),
+                          std::max(before.Bottom, button.Top + button.Height)});
     host.RepaintNow();
     SetButtonState(&button, lsNormal, store);
     if (button.Kind == pictures.CurrentFruit) {

@@ -48,9 +48,11 @@ std::unique_ptr<TGame> StartGameSideBySide(std::int32_t screenWidth, std::int32_
 }
 
 TEarlyStart::TEarlyStart() : heldMessages_(std::make_unique<platform::CapturedMessages>()) {
-    worker_ = std::thread([this] {
+    // Read on this thread: the worker touches nothing but the game it builds.
+    const double ratio = GuessedDevicePixelRatio();
+    worker_ = std::thread([this, ratio] {
         try {
-            game_ = StartGameSideBySide(kLargeScreenWidth, kLargeScreenHeight);
+            game_ = StartGameSideBySide(kLargeScreenWidth, kLargeScreenHeight, ratio, false);
             // The window's first frame composed here as well: the first paint composes it again
             // to the same pixels, but finds the screen buffer's memory already mapped in.
             const TRGBPicter& buffer = *game_->Scene.ScreenBuffer->Picter;

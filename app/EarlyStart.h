@@ -13,7 +13,8 @@
 std::unique_ptr<TGame> StartGameSideBySide(std::int32_t screenWidth, std::int32_t screenHeight,
                                            double devicePixelRatio = 1.0, bool fullScreen = false);
 
-// Builds the game for a screen that needs no shrinking on a worker thread while the main
+// Builds the game for a screen that needs no shrinking, in a window at the device pixel ratio
+// the environment asks for (GuessedDevicePixelRatio), on a worker thread while the main
 // thread makes the application object, which is what tells the screen's size. Nearly every
 // screen is large enough, so the window appears sooner; on a small screen the early game is
 // thrown away and built again at the right scale. Messages of the early build are held back

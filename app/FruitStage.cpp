@@ -6,7 +6,8 @@
 void PlaceFruitOnStage(TGame& game, std::int32_t fruit) {
     TPictureState& pictures = game.Pictures;
     TListOfImages& store = pictures.ImageStore;
-    store.AddImage(&store.Items(pictures.FruitImage), FruitImageName(fruit));
+    // Each fruit is decoded (and resampled) once at a scale; switching back copies it.
+    store.ReloadImageKept(pictures.FruitImage, FruitImageName(fruit));
     pictures.CurrentFruit = fruit;
     const TPoint place = pictures.FruitPositions.at(static_cast<std::size_t>(fruit - 1));
     const double scale = store.ScaleFactor;

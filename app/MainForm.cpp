@@ -248,19 +248,23 @@ void TMainForm::ApplyWindowShape() {
 void TMainForm::Invalidate(const std::optional<TRect>& area) {
     game_.Window.RenderPending = true;
     if (!area) {
+        invalidated_ = rect();
         update();
         return;
     }
     const QRect device(QPoint(area->Left, area->Top), QPoint(area->Right - 1, area->Bottom - 1));
-    if (PlainPixels()) {
-        update(device);
-    } else {
-        update(device_.ToLogical(device.translated(device_.Offset)));
-    }
+    const QRect logical = PlainPixels() ? device : device_.ToLogical(device.translated(device_.Offset));
+    invalidated_ |= logical;
+    update(logical);
 }
 
 void TMainForm::RepaintNow() {
-    repaint();
+    // The toolkit paints everything still pending with it, so the paint recomposes all of it.
+    if (invalidated_.isEmpty()) {
+        repaint();
+    } else {
+        repaint(invalidated_);
+    }
 }
 
 void TMainForm::ShowPointer(TPointerShape shape) {
@@ -428,6 +432,7 @@ void TMainForm::ReleaseHintBalloon() {
 }
 
 void TMainForm::paintEvent(QPaintEvent* event) {
+    invalidated_ = QRect();
     WindowPaint(event->rect());
 }
 

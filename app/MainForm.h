@@ -117,6 +117,8 @@ private:
     // Where the window stood before it went full screen.
     std::optional<QPoint> windowedPosition_;
     int compositions_ = 0;
+    // What was invalidated since the last paint (logical pixels), for RepaintNow.
+    QRect invalidated_;
 };
 
 // Runs a command of the window's game with the window as its host.

@@ -4,6 +4,8 @@
 #include "app/SceneAssembly.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -40,6 +42,17 @@ double ComputeScaleFactor(std::int32_t screenWidth, std::int32_t screenHeight) {
         scale = kDesignWidth / (width - kScreenMargin);
     }
     return scale;
+}
+
+double GuessedDevicePixelRatio() {
+    const char* asked = std::getenv("QT_SCALE_FACTOR");
+    if (asked == nullptr || *asked == '\0') {
+        return 1.0;
+    }
+    char* end = nullptr;
+    const double ratio = std::strtod(asked, &end);
+    const bool wholeNumber = end != asked && *end == '\0';
+    return wholeNumber && std::isfinite(ratio) && ratio > 0 ? ratio : 1.0;
 }
 
 std::string FruitImageName(std::int32_t fruit) {

@@ -18,6 +18,11 @@ double ComputeScaleFactor(std::int32_t screenWidth, std::int32_t screenHeight);
 double DisplayScaleFactor(std::int32_t screenWidth, std::int32_t screenHeight, double devicePixelRatio,
                           bool fullScreen);
 
+// The device pixel ratio the toolkit will most likely give the screen, known before it starts:
+// the scale factor asked for in the environment (QT_SCALE_FACTOR), else 1. A wrong guess costs
+// only time: the game is then built again at the ratio the toolkit reports.
+double GuessedDevicePixelRatio();
+
 // "abc1" to "abc10" for the fruits 1 to 10, empty for any other number.
 std::string FruitImageName(std::int32_t fruit);
 

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
         const bool fullScreen = commandLine.FullScreen || settings.FullScreen != 0;
         const double ratio = primary->devicePixelRatio();
         game = early.Take(screen.width(), screen.height());
-        // The early game is made for one device pixel per design pixel.
+        // The early game is made for a window at the guessed device pixel ratio.
         if (game && DisplayScaleFactor(screen.width(), screen.height(), ratio, fullScreen) !=
                         game->Pictures.ImageStore.ScaleFactor) {
             game.reset();

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "graphics/ListOfImages.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -12,6 +14,27 @@ bool withinKey(std::uint8_t value, std::int32_t key, std::int32_t tolerance) {
     const std::int64_t low = std::int64_t{key} - tolerance;
     const std::int64_t high = std::int64_t{key} + tolerance;
     return value >= low && value <= high;
+}
+
+// Makes target an exact copy of source, pixels, size, key and name; false (target untouched)
+// when the pixels cannot be allocated.
+bool copyPicture(const TRGBPicter& source, TRGBPicter& target) {
+    std::uint8_t* bits = AllocatePixelBuffer(source.Width, source.Height);
+    if (bits == nullptr) {
+        return false;
+    }
+    std::memcpy(bits, source.Bits,
+                static_cast<std::size_t>(source.Width) * static_cast<std::size_t>(source.Height) * kBytesPerPixel);
+    ReleasePixelBuffer(target.Bits);
+    target.Bits = bits;
+    target.Width = source.Width;
+    target.Height = source.Height;
+    target.KeyRed = source.KeyRed;
+    target.KeyGreen = source.KeyGreen;
+    target.KeyBlue = source.KeyBlue;
+    target.KeyTolerance = source.KeyTolerance;
+    target.Name = source.Name;
+    return true;
 }
 
 } // namespace
@@ -32,6 +55,33 @@ std::int32_t TListOfImages::AddImage(TRGBPicter* item, std::string_view name, TP
     }
     LoadPicterFromResource(*item, name, ScaleFactor, kind);
     return Count() - 1;
+}
+
+void TListOfImages::ReloadImageKept(std::int32_t index, std::string_view name, TPictureKind kind) {
+    TRGBPicter& item = Items(index);
+    const auto kept = std::find_if(kept_.begin(), kept_.end(), [&](const TKeptPicture& entry) {
+        return entry.Name == name && entry.Kind == kind && entry.Scale == ScaleFactor;
+    });
+    if (kept != kept_.end() && copyPicture(*kept->Picture, item)) {
+        std::rotate(kept, kept + 1, kept_.end());
+        return;
+    }
+    AddImage(&item, name, kind);
+    const std::size_t bytes = static_cast<std::size_t>(std::max(item.Width, 0)) *
+                              static_cast<std::size_t>(std::max(item.Height, 0)) * kBytesPerPixel;
+    if (kept != kept_.end() || bytes == 0 || bytes > KeptBytesLimit) {
+        return;
+    }
+    TOwnedPicter copy(CreatePicter(0, 0, 0));
+    if (!copy || !copyPicture(item, *copy)) {
+        return;
+    }
+    keptBytes_ += bytes;
+    kept_.push_back({std::string(name), kind, ScaleFactor, std::move(copy), bytes});
+    while (keptBytes_ > KeptBytesLimit) {
+        keptBytes_ -= kept_.front().Bytes;
+        kept_.erase(kept_.begin());
+    }
 }
 
 std::int32_t TListOfImages::AddPlainImage(std::int32_t width, std::int32_t height, std::uint32_t fill) {

@@ -4,7 +4,9 @@
 #include "graphics/AreaResample.h"
 #include "graphics/RGBPicter.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +27,10 @@ public:
     // screen, below 1 where a design pixel spans more than one device pixel.
     double ScaleFactor = 1.0;
 
+    // The most pixel bytes ReloadImageKept keeps (about five fruit pictures at two device
+    // pixels per design pixel, all ten at one).
+    std::size_t KeptBytesLimit = std::size_t{8} << 20;
+
     // Loads the named resource. Without an item, appends a new picture and returns its
     // index; with an item already in the store, reloads it in place. An empty name does
     // nothing and returns -1. A missing resource or a damaged bitmap shows "Error loading
@@ -37,6 +43,14 @@ public:
         return AddImage(nullptr, name, kind);
     }
 
+    // Reloads the picture at an index from the named resource, as AddImage with that item does,
+    // and keeps a copy of what it loaded: loading the same name and kind again at the same
+    // ScaleFactor copies the kept picture instead of decoding and resampling it once more.
+    // Only pictures that loaded are kept, so a failed load shows its message every time. The
+    // kept copies stay within KeptBytesLimit: the one used longest ago goes first.
+    // Throws std::out_of_range for an index outside the store.
+    void ReloadImageKept(std::int32_t index, std::string_view name, TPictureKind kind = TPictureKind::Keyed);
+
     // Appends a picture of exactly this size (ScaleFactor is not applied); -1 when it
     // cannot be made.
     std::int32_t AddPlainImage(std::int32_t width, std::int32_t height, std::uint32_t fill);
@@ -44,15 +58,30 @@ public:
     // The picture at an index; throws std::out_of_range for an index outside the store.
     TRGBPicter& Items(std::int32_t index) const;
     std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
-    // Frees every picture, so the store can be filled again (at another scale).
-    void Clear() { items_.clear(); }
+    // Frees every picture, the kept copies too, so the store can be filled again (at another scale).
+    void Clear() {
+        items_.clear();
+        kept_.clear();
+        keptBytes_ = 0;
+    }
 
     // Pixel test at a 1-based position: false outside the picture and on its transparent
     // colour (within KeyTolerance per channel).
     static bool IsOpaqueAt(const TRGBPicter& picture, std::int32_t x, std::int32_t y);
 
 private:
+    struct TKeptPicture {
+        std::string Name;
+        TPictureKind Kind;
+        double Scale;
+        TOwnedPicter Picture;
+        std::size_t Bytes;
+    };
+
     std::vector<TOwnedPicter> items_;
+    // The kept pictures, the one used last at the end.
+    std::vector<TKeptPicture> kept_;
+    std::size_t keptBytes_ = 0;
 };
 
 // Fills the picture from the named resource at the given scale (the loader behind AddImage).

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/EarlyStart.h"
+#include "app/StartUp.h"
 
 #include "graphics/Zlib.h"
 #include "platform/Resources.h"
 
+#include <QByteArray>
+#include <QtGlobal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,6 +36,30 @@ TEST(EarlyStart, HandsOverTheEarlyGameOnlyAtTheDesignScale) {
             EXPECT_EQ(game->Scene.ActiveScene, &game->Scene.Scene(3));
         }
     }
+}
+
+TEST(EarlyStart, BuildsAtTheScaleFactorTheEnvironmentAsksFor) {
+    platform::MemoryResources none;
+    platform::ScopedResourceProvider provider(&none);
+    platform::CapturedMessages shown;
+    const bool wasSet = qEnvironmentVariableIsSet("QT_SCALE_FACTOR");
+    const QByteArray saved = qgetenv("QT_SCALE_FACTOR");
+    qputenv("QT_SCALE_FACTOR", "2");
+    std::unique_ptr<TGame> game;
+    {
+        TEarlyStart early;
+        game = early.Take(1280, 800);
+    }
+    if (wasSet) {
+        qputenv("QT_SCALE_FACTOR", saved);
+    } else {
+        qunsetenv("QT_SCALE_FACTOR");
+    }
+    ASSERT_NE(game, nullptr);
+    // What the start at that ratio in a window would build, so the caller keeps it.
+    EXPECT_EQ(game->Pictures.ImageStore.ScaleFactor, DisplayScaleFactor(1280, 800, 2.0, false));
+    EXPECT_EQ(game->Scene.ScreenBuffer->Picter->Width,
+              StartGame(1280, 800, 2.0, false)->Scene.ScreenBuffer->Picter->Width);
 }
 
 TEST(EarlyStart, RaisesTheEarlyBuildsErrorWhereItIsTaken) {

@@ -22,6 +22,29 @@ TEST(ScaleFactor, FollowsTheScreenSize) {
     }
 }
 
+TEST(GuessedDevicePixelRatio, TakesOnlyAPositiveNumberFromTheEnvironment) {
+    const QByteArray saved = qgetenv("QT_SCALE_FACTOR");
+    const bool wasSet = qEnvironmentVariableIsSet("QT_SCALE_FACTOR");
+    struct Case {
+        const char* value; // nullptr: unset
+        double ratio;
+    };
+    for (const Case c : {Case{nullptr, 1.0}, Case{"", 1.0}, Case{"2", 2.0}, Case{"1.5", 1.5}, Case{"0", 1.0},
+                         Case{"-2", 1.0}, Case{"2x", 1.0}, Case{"abc", 1.0}, Case{"inf", 1.0}, Case{"nan", 1.0}}) {
+        if (c.value == nullptr) {
+            qunsetenv("QT_SCALE_FACTOR");
+        } else {
+            qputenv("QT_SCALE_FACTOR", c.value);
+        }
+        EXPECT_EQ(GuessedDevicePixelRatio(), c.ratio) << (c.value ? c.value : "unset");
+    }
+    if (wasSet) {
+        qputenv("QT_SCALE_FACTOR", saved);
+    } else {
+        qunsetenv("QT_SCALE_FACTOR");
+    }
+}
+
 TEST(FruitImageName, NamesTheTenFruitsOnly) {
     EXPECT_EQ(FruitImageName(1), "abc1");
     EXPECT_EQ(FruitImageName(10), "abc10");

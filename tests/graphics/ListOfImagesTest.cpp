@@ -12,6 +12,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -169,6 +170,82 @@ TEST_F(ListOfImagesTest, ReloadInPlaceKeepsTheIndexAndTakesTheNewPicture) {
     EXPECT_EQ(fruit->KeyRed, 0);
     EXPECT_EQ(fruit->KeyBlue, 255);
     EXPECT_EQ(fruit->Name, "ABC2");
+}
+
+TEST_F(ListOfImagesTest, KeptReloadGivesTheFreshlyLoadedPictureAtEachScale) {
+    fixture::AddBmpResource(resources, "ABC1", 9, 7, fixture::PatternPixels(9, 7, 3));
+    fixture::AddSolidBmpResource(resources, "ABC2", 5, 4, 0x222222, 0x00FFFF);
+    for (const double scale : {1.0, 0.5, 0.66, 1.5}) {
+        store.Clear();
+        store.ScaleFactor = scale;
+        const std::int32_t fresh = store.AddImage("ABC1");
+        const std::int32_t slot = store.AddImage("ABC2");
+        // The first load decodes, the second copies what the first kept; both equal a fresh load.
+        for (int round = 0; round < 2; ++round) {
+            store.ReloadImageKept(slot, "ABC1");
+            const TRGBPicter& kept = store.Items(slot);
+            const TRGBPicter& expected = store.Items(fresh);
+            EXPECT_EQ(fixture::PixelsOf(kept), fixture::PixelsOf(expected)) << scale << " round " << round;
+            EXPECT_EQ(kept.Width, expected.Width);
+            EXPECT_EQ(kept.Height, expected.Height);
+            EXPECT_EQ(
+                std::tie(kept.KeyRed, kept.KeyGreen, kept.KeyBlue, kept.KeyTolerance, kept.Name),
+                std::tie(expected.KeyRed, expected.KeyGreen, expected.KeyBlue, expected.KeyTolerance, expected.Name));
+            store.ReloadImageKept(slot, "ABC2");
+            EXPECT_EQ(store.Items(slot).Name, "ABC2");
+        }
+    }
+}
+
+TEST_F(ListOfImagesTest, KeptPicturesBelongToOneScaleAndFailedLoadsAreNotKept) {
+    fixture::AddSolidBmpResource(resources, "ABC1", 6, 4, 0x111111, 0xFF00FF);
+    store.ScaleFactor = 0.5;
+    const std::int32_t slot = store.AddImage("ABC1");
+    store.ReloadImageKept(slot, "ABC1");
+    // A changed resource shows that the kept copy is used at the same scale, and not at another.
+    fixture::AddSolidBmpResource(resources, "ABC1", 6, 4, 0x333333, 0xFF00FF);
+    store.ReloadImageKept(slot, "ABC1");
+    EXPECT_EQ(fixture::PixelAt(store.Items(slot), 2, 2), 0x111111u);
+    store.ScaleFactor = 1.0;
+    store.ReloadImageKept(slot, "ABC1");
+    EXPECT_EQ(store.Items(slot).Width, 6);
+    EXPECT_EQ(fixture::PixelAt(store.Items(slot), 2, 2), 0x333333u);
+    store.Clear();
+    store.ScaleFactor = 0.5;
+    EXPECT_EQ(store.AddImage("ABC1"), 0);
+    store.ReloadImageKept(0, "ABC1");
+    EXPECT_EQ(fixture::PixelAt(store.Items(0), 2, 2), 0x333333u) << "Clear drops the kept copies";
+
+    for (int round = 0; round < 2; ++round) {
+        store.ReloadImageKept(0, "NOSUCH");
+        expectOneLoadFailure();
+        expectEmptyAndSafe(store.Items(0));
+    }
+    EXPECT_THROW(store.ReloadImageKept(5, "ABC1"), std::out_of_range);
+}
+
+TEST_F(ListOfImagesTest, KeptPicturesStayWithinTheirLimitDroppingTheOneUsedLongestAgo) {
+    const std::vector<std::string> names{"ABC1", "ABC2", "ABC3"};
+    for (const std::string& name : names) {
+        fixture::AddSolidBmpResource(resources, name, 4, 4, 0x111111, 0xFF00FF);
+    }
+    store.KeptBytesLimit = 2 * 4 * 4 * kBytesPerPixel;
+    const std::int32_t slot = store.AddImage("ABC1");
+    for (const char* name : {"ABC1", "ABC2", "ABC1", "ABC3"}) {
+        store.ReloadImageKept(slot, name);
+    }
+    // Changed resources tell a kept copy (the old pixels) from a fresh load (the new ones).
+    for (const std::string& name : names) {
+        fixture::AddSolidBmpResource(resources, name, 4, 4, 0x222222, 0xFF00FF);
+    }
+    struct Case {
+        const char* name;
+        std::uint32_t pixel;
+    };
+    for (const Case c : {Case{"ABC1", 0x111111}, Case{"ABC3", 0x111111}, Case{"ABC2", 0x222222}}) {
+        store.ReloadImageKept(slot, c.name);
+        EXPECT_EQ(fixture::PixelAt(store.Items(slot), 2, 2), c.pixel) << c.name;
+    }
 }
 
 TEST_F(ListOfImagesTest, DamagedBitmapsFailToLoadWithoutReadingPastTheData) {
