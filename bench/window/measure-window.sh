@@ -71,7 +71,7 @@ drag_cpu_ms() {
     awk -v a="$before" -v b="$after" -v n="$MOVES" 'BEGIN { printf "%.3f\n", (b - a) / 1e6 / n }'
 }
 
-echo "| screen | f | first paint: game / bare (ratio) | CPU per drag move: game / bare (ratio) | game memory | fruit switch wall / CPU |"
+echo "| screen | f | first paint: game / bare (ratio) | CPU per drag move: game / bare (ratio) | game memory | fruit switch wall / main-thread CPU (whole process) |"
 echo "|---|---|---|---|---|---|"
 for case in $CASES; do
     screen=${case%%:*}
@@ -132,7 +132,9 @@ for case in $CASES; do
         fullscreen_flag=0
         [ "$mode" = full ] && fullscreen_flag=1
         switch=$(QT_QPA_PLATFORM="offscreen:configfile=$folder/screen.json" PIPPA_BENCH_FULLSCREEN=$fullscreen_flag \
-            "$SWITCH" --benchmark_format=console 2>/dev/null | grep -E 'median' | awk '{ print $2 " / " $4 " " $5 }')
+            "$SWITCH" --benchmark_format=console 2>/dev/null | grep -E 'median' |
+            awk 'NR == 1 { wall = $2; cpu = $4; unit = $5 } NR == 2 { all = $4 }
+                 END { print wall " / " cpu " " unit " (whole process " all " " unit ")" }')
     fi
     echo "| $screen $mode | $f | $game_start / $bare_start ms ($(ratio "$game_start" "$bare_start")) |" \
         "$game_move / $bare_move ms ($(ratio "$game_move" "$bare_move")) | $game_rss MiB | $switch |"
