@@ -22,10 +22,13 @@ std::vector<std::string> fixedPictureNames() {
     return {"abc11", "abc12", FruitImageName(kStartFruit), "abc13", "abc14", "abc15", "abc16", "abc18", "abc19"};
 }
 
-// Starts inflating those pictures side by side, so that the build in order finds them ready.
-void prefetchFixedPictures() {
+// Starts inflating those pictures side by side, so that the build in order finds them ready:
+// below scale 1 the loader takes the twice-size pictures, so those are the ones inflated.
+void prefetchFixedPictures(double scale) {
+    const platform::ResourceScale size =
+        scale < 1.0 ? platform::ResourceScale::Double : platform::ResourceScale::Single;
     for (const std::string& name : fixedPictureNames()) {
-        if (const auto bytes = platform::findResource(name); bytes && !bytes->empty()) {
+        if (const auto bytes = platform::findResource(name, size); bytes && !bytes->empty()) {
             PrefetchInflation(*bytes);
         }
     }
@@ -33,9 +36,9 @@ void prefetchFixedPictures() {
 
 } // namespace
 
-std::unique_ptr<TGame> StartGameSideBySide(std::int32_t screenWidth, std::int32_t screenHeight,
-                                           double devicePixelRatio, bool fullScreen) {
-    prefetchFixedPictures();
+std::unique_ptr<TGame> StartGameSideBySide(std::int32_t screenWidth, std::int32_t screenHeight, double devicePixelRatio,
+                                           bool fullScreen) {
+    prefetchFixedPictures(DisplayScaleFactor(screenWidth, screenHeight, devicePixelRatio, fullScreen));
     std::unique_ptr<TGame> game;
     try {
         game = StartGame(screenWidth, screenHeight, devicePixelRatio, fullScreen);
