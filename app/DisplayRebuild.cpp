@@ -4,8 +4,7 @@
 #include "app/SceneAssembly.h"
 #include "app/StartUp.h"
 #include "app/UndoRedoButtons.h"
-
-#include <limits>
+#include "layers/SceneFile.h"
 
 namespace {
 
@@ -47,22 +46,6 @@ const TLayer* fruitLayer(const TGame& game) {
 }
 
 } // namespace
-
-std::int32_t ScreenToDesign(std::int32_t screen, double scale) {
-    // The truncated product can read back one pixel short; step until it reads back exactly.
-    constexpr int kMaxSteps = 4;
-    std::int32_t design = TruncToInt32(screen * scale);
-    for (int step = 0; step < kMaxSteps; ++step) {
-        const std::int32_t readBack = DesignToScreen(design, scale);
-        const bool atEnd = readBack < screen ? design == std::numeric_limits<std::int32_t>::max()
-                                             : design == std::numeric_limits<std::int32_t>::min();
-        if (readBack == screen || atEnd) {
-            break;
-        }
-        design += readBack < screen ? 1 : -1;
-    }
-    return design;
-}
 
 void RebuildAtScale(TGame& game, double scale) {
     TPictureState& pictures = game.Pictures;

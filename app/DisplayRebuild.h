@@ -10,5 +10,3 @@
 // The pointer must hold no layer (settled) when this runs; the fruit on stage stays.
 void RebuildAtScale(TGame& game, double scale);
 
-// The design coordinate whose truncated division by scale gives the screen coordinate back.
-std::int32_t ScreenToDesign(std::int32_t screen, double scale);

@@ -32,25 +32,6 @@ constexpr std::size_t kDrawModeOffset = 20;
 // State, the three button pictures, Kind and the two links mean nothing in a file: zero.
 constexpr int kUnusedRecordFields = 7;
 
-// The design coordinate stored for a screen coordinate: the one that the reader's truncating
-// division turns back into the same screen pixel. The plain truncated product would come
-// back one pixel short at most scales other than 1, a little further with every save and open.
-std::int32_t storedCoordinate(std::int32_t screen, double scale) {
-    constexpr int kMaxSteps = 4;
-    std::int32_t design = TruncToInt32(screen * scale);
-    for (int step = 0; step < kMaxSteps; ++step) {
-        const std::int32_t readBack = TruncToInt32(design / scale);
-        // A far-off part whose product saturated stays at the end of the 32-bit range.
-        const bool atEnd = readBack < screen ? design == std::numeric_limits<std::int32_t>::max()
-                                             : design == std::numeric_limits<std::int32_t>::min();
-        if (readBack == screen || atEnd) {
-            break;
-        }
-        design += readBack < screen ? 1 : -1;
-    }
-    return design;
-}
-
 std::vector<std::uint8_t> buildSceneImage(TSceneLists scenes, double scale, std::int32_t firstPaletteImage) {
     std::vector<std::uint8_t> image;
     image.reserve(kInitialImageBytes);
@@ -59,8 +40,8 @@ std::vector<std::uint8_t> buildSceneImage(TSceneLists scenes, double scale, std:
         for (const TLayer* layer = scene->BackLayer(); layer != nullptr; layer = TListOfLayers::NextFrontward(layer)) {
             AppendLeInt32(image,
                           static_cast<std::int32_t>(static_cast<std::int64_t>(layer->ImageIndex) - firstPaletteImage));
-            AppendLeInt32(image, storedCoordinate(layer->Left, scale));
-            AppendLeInt32(image, storedCoordinate(layer->Top, scale));
+            AppendLeInt32(image, ScreenToDesign(layer->Left, scale));
+            AppendLeInt32(image, ScreenToDesign(layer->Top, scale));
             AppendLeInt32(image, layer->Width);
             AppendLeInt32(image, layer->Height);
             AppendLeInt32(image, layer->DrawMode);
@@ -156,6 +137,22 @@ std::optional<std::vector<std::uint8_t>> readSceneFile(const std::string& fileNa
 }
 
 } // namespace
+
+std::int32_t ScreenToDesign(std::int32_t screen, double scale) {
+    constexpr int kMaxSteps = 4;
+    std::int32_t design = TruncToInt32(screen * scale);
+    for (int step = 0; step < kMaxSteps; ++step) {
+        const std::int32_t readBack = TruncToInt32(design / scale);
+        // A far-off part whose product saturated stays at the end of the 32-bit range.
+        const bool atEnd = readBack < screen ? design == std::numeric_limits<std::int32_t>::max()
+                                             : design == std::numeric_limits<std::int32_t>::min();
+        if (readBack == screen || atEnd) {
+            break;
+        }
+        design += readBack < screen ? 1 : -1;
+    }
+    return design;
+}
 
 bool SaveScenes(const std::string& fileName, TSceneLists scenes, const TListOfImages& images,
                 std::int32_t firstPaletteImage) {

@@ -78,3 +78,8 @@ inline bool LoadScenes(const std::string& fileName, const TOwnedSceneLists& scen
     const auto lists = SceneListPointers(scenes);
     return LoadScenes(fileName, TSceneLists(lists), images, firstPaletteImage, paletteCount);
 }
+
+// The design coordinate stored for a screen coordinate: the one that the reader's truncating
+// division turns back into the same screen pixel. The plain truncated product would come back
+// one pixel short at most scales other than 1, a little further with every save and open.
+std::int32_t ScreenToDesign(std::int32_t screen, double scale);

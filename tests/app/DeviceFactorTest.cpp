@@ -5,6 +5,7 @@
 #include "app/DisplayRebuild.h"
 #include "app/FileCommands.h"
 #include "dialogs/SettingsStore.h"
+#include "layers/SceneFile.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -8,9 +8,9 @@ import unittest
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
-spec = importlib.util.spec_from_file_location("check_includes", HERE / "check-includes.py")
-check_includes = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check_includes)
+loader_spec = importlib.util.spec_from_file_location("check_includes", HERE / "check-includes.py")
+check_includes = importlib.util.module_from_spec(loader_spec)
+loader_spec.loader.exec_module(check_includes)
 
 CASES = [
     # (file, its text, passes)
