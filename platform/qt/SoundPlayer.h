@@ -20,7 +20,7 @@ public:
     ~TSoundPlayer() override;
 
     // The bytes must outlive the playback (the program's resources do). False when the file
-    // is not a PCM WAV file or no output could be opened.
+    // is not a PCM WAV file that can be played, or the sound library is missing.
     bool Play(std::span<const std::uint8_t> wavFile);
     void Stop();
 

@@ -1,6 +1,6 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The game starts without the multimedia and printing libraries: the program itself needs
+# The game starts without the sound-server and printing libraries: the program itself needs
 # neither, and the two libraries of its own that hold sound and printing lie beside it with
 # their entry points.
 #   late-libraries.sh PROGRAM
@@ -15,7 +15,7 @@ fail() {
 
 needed=$(readelf -d "$PROGRAM" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 [ -n "$needed" ] || fail "readelf lists no libraries for $PROGRAM"
-for library in libQt6Multimedia libQt6PrintSupport; do
+for library in libpulse libQt6Multimedia libQt6PrintSupport; do
     case "$needed" in
         *"$library"*) fail "the program is linked with $library" ;;
     esac

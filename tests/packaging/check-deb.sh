@@ -46,7 +46,7 @@ expected=pippavanta_$(field Version)_$(dpkg --print-architecture).deb
 
 depends=$(field Depends)
 echo "Depends: $depends"
-for package in libc6 libstdc++6 zlib1g libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6multimedia6; do
+for package in libc6 libstdc++6 zlib1g libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libpulse0; do
     case ", $depends," in
         *", $package "* | *", $package,"*) ;;
         *) fail "the package does not depend on $package" ;;
