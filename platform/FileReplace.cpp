@@ -29,8 +29,6 @@ constexpr int kTemporaryNameAttempts = 100;
 constexpr mode_t kNewFileMode = 0666; // narrowed by the umask, as for any new file
 constexpr mode_t kPermissionBits = 07777;
 
-bool namedTemporariesOnly = false;
-
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd = -1) : fd_(fd) {}
@@ -155,9 +153,9 @@ public:
     }
 
     // 0, or the errno of the failed create.
-    int create(const std::string& folder) {
+    int create(const std::string& folder, TTemporaryKind kind) {
         folder_ = folder;
-        if (!namedTemporariesOnly) {
+        if (kind == TTemporaryKind::UnnamedWherePossible) {
             fd_.reset(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode));
             if (fd_.get() >= 0) {
                 return 0;
@@ -251,8 +249,8 @@ private:
 class StagedContent {
 public:
     // 0, or the errno of the failed create.
-    int create(const std::string& folder) {
-        const int error = temp_.create(folder);
+    int create(const std::string& folder, TTemporaryKind kind) {
+        const int error = temp_.create(folder, kind);
         if (error == 0) {
             keep_.reset(::dup(temp_.fd()));
             if (keep_.get() < 0) {
@@ -315,9 +313,9 @@ TReplaceResult failedCreate(int error) {
 }
 
 // Where fileName named nothing at all.
-TReplaceResult createNew(const std::string& fileName, TFilePieces pieces) {
+TReplaceResult createNew(const std::string& fileName, TFilePieces pieces, TTemporaryKind kind) {
     StagedContent staged;
-    if (const int error = staged.create(folderOf(fileName)); error != 0) {
+    if (const int error = staged.create(folderOf(fileName), kind); error != 0) {
         return failedCreate(error);
     }
     if (!(writePieces(staged.fd(), pieces) & staged.finish())) {
@@ -372,10 +370,11 @@ bool isDeniedHere(int error) {
 }
 
 // Replaces the regular file open in fd, which path names, by the new content.
-TReplaceResult replaceOpened(FileDescriptor& fd, const struct stat& old, const std::string& path, TFilePieces pieces) {
+TReplaceResult replaceOpened(FileDescriptor& fd, const struct stat& old, const std::string& path, TFilePieces pieces,
+                             TTemporaryKind kind) {
     const std::string folder = folderOf(path);
     StagedContent staged;
-    if (const int error = staged.create(folder); error != 0) {
+    if (const int error = staged.create(folder, kind); error != 0) {
         // A folder this user may not write still holds a file this user may: write that.
         return isDeniedHere(error) ? writeInPlace(fd, pieces, true) : failedCreate(error);
     }
@@ -399,7 +398,7 @@ TReplaceResult replaceOpened(FileDescriptor& fd, const struct stat& old, const s
 
 } // namespace
 
-TReplaceResult ReplaceFile(const std::string& fileName, TFilePieces pieces) {
+TReplaceResult ReplaceFile(const std::string& fileName, TFilePieces pieces, TTemporaryKind kind) {
     if (fileName.empty() || fileName.back() == '/') {
         return TReplaceResult::CantCreate;
     }
@@ -415,7 +414,7 @@ TReplaceResult ReplaceFile(const std::string& fileName, TFilePieces pieces) {
         if (::lstat(fileName.c_str(), &named) == 0 && S_ISLNK(named.st_mode)) {
             return createThroughLink(fileName, pieces);
         }
-        return createNew(fileName, pieces);
+        return createNew(fileName, pieces, kind);
     }
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) {
@@ -432,7 +431,7 @@ TReplaceResult ReplaceFile(const std::string& fileName, TFilePieces pieces) {
     if (!path) {
         return TReplaceResult::CantCreate;
     }
-    return replaceOpened(fd, info, *path, pieces);
+    return replaceOpened(fd, info, *path, pieces, kind);
 }
 
 bool ReplaceFileContent(const std::string& fileName, TFilePieces pieces) {
@@ -447,10 +446,6 @@ bool ReplaceFileContent(const std::string& fileName, TFilePieces pieces) {
     }
     showError(kCantWrite);
     return false;
-}
-
-void UseNamedTemporariesForTesting(bool named) {
-    namedTemporariesOnly = named;
 }
 
 } // namespace platform

@@ -12,6 +12,10 @@ using TFilePieces = std::initializer_list<std::span<const std::uint8_t>>;
 
 enum class TReplaceResult { Written, CantCreate, CantWrite };
 
+// The temporary a replacement is written to. The game always uses the first; the second
+// reaches the fallback for file systems without unnamed files on any file system.
+enum class TTemporaryKind { UnnamedWherePossible, NamedOnly };
+
 // Writes the pieces, in order, as the whole new content of fileName, and says how it went
 // without showing anything.
 //
@@ -33,14 +37,11 @@ enum class TReplaceResult { Written, CantCreate, CantWrite };
 // folder of that name, a pipe nobody reads); nothing was written. CantWrite: a write, the
 // flush or putting the file in place failed; an existing regular file that was being
 // replaced is left as it was.
-TReplaceResult ReplaceFile(const std::string& fileName, TFilePieces pieces);
+TReplaceResult ReplaceFile(const std::string& fileName, TFilePieces pieces,
+                           TTemporaryKind kind = TTemporaryKind::UnnamedWherePossible);
 
 // The same, showing a failure with caption "Error": "Can't create the file" or "Can't write
 // to file". True when the file was written.
 bool ReplaceFileContent(const std::string& fileName, TFilePieces pieces);
-
-// Makes the writer use named temporaries even where unnamed ones work, so tests can reach
-// that path on any file system. The program never calls it.
-void UseNamedTemporariesForTesting(bool named);
 
 } // namespace platform

@@ -38,8 +38,9 @@ void writeAll(const fs::path& path, const Bytes& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-TReplaceResult replace(const fs::path& path, const Bytes& content) {
-    return ReplaceFile(path.string(), {content});
+TReplaceResult replace(const fs::path& path, const Bytes& content,
+                       platform::TTemporaryKind kind = platform::TTemporaryKind::UnnamedWherePossible) {
+    return ReplaceFile(path.string(), {content}, kind);
 }
 
 ino_t inodeOf(const fs::path& path) {
@@ -55,7 +56,6 @@ protected:
         folder = pattern;
     }
     void TearDown() override {
-        platform::UseNamedTemporariesForTesting(false);
         std::error_code ignored;
         fs::permissions(folder, fs::perms::all, ignored);
         fs::remove_all(folder, ignored);
@@ -76,20 +76,20 @@ protected:
 // Both kinds of temporary: unnamed where the file system has them, and the named fallback.
 struct TemporaryKind {
     const char* name;
-    bool named;
+    platform::TTemporaryKind kind;
 };
-constexpr TemporaryKind kTemporaryKinds[] = {{"unnamed temporary", false}, {"named temporary", true}};
+constexpr TemporaryKind kTemporaryKinds[] = {{"unnamed temporary", platform::TTemporaryKind::UnnamedWherePossible},
+                                             {"named temporary", platform::TTemporaryKind::NamedOnly}};
 
 TEST_F(FileReplaceTest, NamesUpToTheFileSystemLimitAreCreatedAndReplaced) {
     const std::string longName(250, 'n');
     for (const TemporaryKind& kind : kTemporaryKinds) {
         SCOPED_TRACE(kind.name);
-        platform::UseNamedTemporariesForTesting(kind.named);
         const fs::path path = folder / longName;
         fs::remove(path);
-        EXPECT_EQ(replace(path, {1, 2, 3}), TReplaceResult::Written);
+        EXPECT_EQ(replace(path, {1, 2, 3}, kind.kind), TReplaceResult::Written);
         EXPECT_EQ(readAll(path), (Bytes{1, 2, 3}));
-        EXPECT_EQ(replace(path, {4}), TReplaceResult::Written);
+        EXPECT_EQ(replace(path, {4}, kind.kind), TReplaceResult::Written);
         EXPECT_EQ(readAll(path), Bytes{4});
         EXPECT_EQ(entries(folder), std::vector<std::string>{longName});
     }
@@ -102,14 +102,13 @@ TEST_F(FileReplaceTest, NewFilesTakeTheirModeFromTheUmaskAndFailuresLeaveNoTempo
     const mode_t savedMask = ::umask(027);
     for (const TemporaryKind& kind : kTemporaryKinds) {
         SCOPED_TRACE(kind.name);
-        platform::UseNamedTemporariesForTesting(kind.named);
         const fs::path fresh = folder / "fresh.bin";
         fs::remove(fresh);
-        EXPECT_EQ(replace(fresh, {1}), TReplaceResult::Written);
+        EXPECT_EQ(replace(fresh, {1}, kind.kind), TReplaceResult::Written);
         struct stat info {};
         ASSERT_EQ(::stat(fresh.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0640u);
-        EXPECT_EQ(replace(path, {7}), TReplaceResult::Written);
+        EXPECT_EQ(replace(path, {7}, kind.kind), TReplaceResult::Written);
         ASSERT_EQ(::stat(path.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0604u); // a replaced file keeps its own mode
 
@@ -120,7 +119,7 @@ TEST_F(FileReplaceTest, NewFilesTakeTheirModeFromTheUmaskAndFailuresLeaveNoTempo
         rlimit small = saved;
         small.rlim_cur = 16;
         ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        const TReplaceResult result = replace(path, Bytes(4096, 5));
+        const TReplaceResult result = replace(path, Bytes(4096, 5), kind.kind);
         ::setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previous);
         EXPECT_EQ(result, TReplaceResult::CantWrite);
