@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QToolTip>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kBalloonMaxTextWidth = 400;
@@ -20,15 +22,19 @@ constexpr int kBelowOtherPointers = 7;
 constexpr int kBalloonFrame = 1;
 constexpr int kBalloonMargin = 2;
 
+int zoomed(int pixels, double zoom) {
+    return static_cast<int>(std::lround(pixels * zoom));
+}
+
 bool pointingHandShown(const QWidget* owner) {
     return owner != nullptr && owner->cursor().shape() == Qt::PointingHandCursor;
 }
 
 } // namespace
 
-QRect HintBalloonRect(QSize measured, QPoint pointer, bool pointingHand) {
-    const int below = pointingHand ? kBelowPointingHand : kBelowOtherPointers;
-    return QRect(QPoint(pointer.x() - kBalloonLeftOfPointer, pointer.y() + below), measured);
+QRect HintBalloonRect(QSize measured, QPoint pointer, bool pointingHand, double zoom) {
+    const int below = zoomed(pointingHand ? kBelowPointingHand : kBelowOtherPointers, zoom);
+    return QRect(QPoint(pointer.x() - zoomed(kBalloonLeftOfPointer, zoom), pointer.y() + below), measured);
 }
 
 THintsAndSounds::THintsAndSounds(QWidget* owner) : owner_(owner) {}
@@ -57,8 +63,17 @@ void THintsAndSounds::ShowHintBalloon(const std::string& text) {
         balloon_ = std::make_unique<QLabel>(owner_, Qt::ToolTip | Qt::WindowTransparentForInput);
         balloon_->setWordWrap(true);
         balloon_->setFrameShape(QFrame::Box);
-        balloon_->setLineWidth(kBalloonFrame);
-        balloon_->setMargin(kBalloonMargin);
+        balloon_->setLineWidth(zoomed(kBalloonFrame, zoom_));
+        balloon_->setMargin(zoomed(kBalloonMargin, zoom_));
+        if (zoom_ != 1.0) {
+            QFont font = balloon_->font();
+            if (font.pointSizeF() > 0) {
+                font.setPointSizeF(font.pointSizeF() * zoom_);
+            } else {
+                font.setPixelSize(zoomed(font.pixelSize(), zoom_));
+            }
+            balloon_->setFont(font);
+        }
         // A framed label indents its text by default, which would wrap a text measured for
         // exactly this width onto a second, hidden line.
         balloon_->setIndent(0);
@@ -72,15 +87,15 @@ void THintsAndSounds::ShowHintBalloon(const std::string& text) {
     const QString label = QString::fromStdString(text);
     balloon_->setText(label);
     const QFontMetrics metrics(balloon_->font());
-    const QRect textRect = metrics.boundingRect(QRect(0, 0, kBalloonMaxTextWidth, kMeasureHeight),
+    const QRect textRect = metrics.boundingRect(QRect(0, 0, zoomed(kBalloonMaxTextWidth, zoom_), kMeasureHeight),
                                                 Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, label);
-    const int border = 2 * (kBalloonFrame + kBalloonMargin);
+    const int border = 2 * (balloon_->lineWidth() + balloon_->margin());
     const QSize measured(textRect.width() + border, textRect.height() + border);
     const QPoint pointer = QCursor::pos();
     // Near an edge of the screen the balloon is moved in, whole and at its size, rather than
     // have a part of its text run off the screen.
     balloon_->setGeometry(
-        MovedInside(HintBalloonRect(measured, pointer, pointingHandShown(owner_)), AvailableAreaAt(pointer)));
+        MovedInside(HintBalloonRect(measured, pointer, pointingHandShown(owner_), zoom_), AvailableAreaAt(pointer)));
     balloon_->show();
 }
 

@@ -15,8 +15,8 @@ class QWidget;
 
 // Where the balloon goes for a text of the measured size: its left edge 16 pixels left of
 // the pointer, its top 23 pixels below it under the pointing hand (which is taller) and 7
-// pixels below otherwise.
-QRect HintBalloonRect(QSize measured, QPoint pointer, bool pointingHand);
+// pixels below otherwise; each distance times the zoom of the game's picture.
+QRect HintBalloonRect(QSize measured, QPoint pointer, bool pointingHand, double zoom = 1.0);
 
 // The hint balloon of the main window and the spoken names.
 class THintsAndSounds {
@@ -32,6 +32,10 @@ public:
     void ShowHintBalloon(const std::string& text);
     // Destroys the balloon, if there is one.
     void ReleaseHintBalloon();
+    // The zoom of the game's picture beyond the screen's own density (full screen draws it
+    // larger): the balloon's text, frame and distances grow with it, so it keeps its size
+    // beside the parts. 1 in the window. Takes effect with the next balloon made.
+    void SetZoom(double zoom) { zoom_ = zoom; }
     // Starts playing the named WAV resource and returns at once; a missing one plays nothing.
     void PlayResourceSound(const std::string& name);
 
@@ -43,6 +47,7 @@ public:
 private:
     QWidget* owner_;
     std::unique_ptr<QLabel> balloon_;
+    double zoom_ = 1.0;
     TSoundPlayer player_;
     std::string lastSound_;
 };

@@ -127,6 +127,33 @@ TEST_F(HintBalloon, NearTheScreensEdgesIsMovedInWhole) {
     }
 }
 
+// Full screen draws the game larger than the screen's density asks; the balloon grows with
+// it, whole and on one line, and a zoom of 1 leaves it exactly as in the window.
+TEST_F(HintBalloon, GrowsWithTheZoomOfTheGamesPicture) {
+    THintsAndSounds& hints = form->Hints();
+    const QPoint pointer(300, 200);
+    QCursor::setPos(pointer);
+    form->ShowPointer(TPointerShape::PointingHand);
+    const std::string text = "a pocket with the handkerchief";
+    const auto shown = [&](double zoom) {
+        hints.ReleaseHintBalloon();
+        hints.SetZoom(zoom);
+        hints.ShowHintBalloon(text);
+        const QLabel* balloon = hints.HintBalloon();
+        EXPECT_LE(balloon->heightForWidth(balloon->width()), balloon->height()) << zoom;
+        return std::pair(balloon->geometry(), balloon->font());
+    };
+    const auto [plain, plainFont] = shown(1.0);
+    const auto [twice, twiceFont] = shown(2.0);
+    EXPECT_EQ(twice.topLeft() - pointer, 2 * (plain.topLeft() - pointer));
+    EXPECT_GT(twice.width(), plain.width() * 3 / 2);
+    EXPECT_GT(twice.height(), plain.height() * 3 / 2);
+    EXPECT_GT(QFontInfo(twiceFont).pixelSize(), QFontInfo(plainFont).pixelSize() * 3 / 2);
+    const auto [again, againFont] = shown(1.0);
+    EXPECT_EQ(again, plain);
+    EXPECT_EQ(againFont, plainFont);
+}
+
 TEST_F(HintBalloon, ShowsEveryHintWholeOnOneLine) {
     THintsAndSounds& hints = form->Hints();
     for (const char* text : {"Save  (Ctrl+S)", "Close  (Alt+F4)", "Walking stick", "a pocket with the handkerchief"}) {
