@@ -64,6 +64,28 @@ std::vector<Segment> audibleSegments(const QByteArray& recording) {
     return segments;
 }
 
+// What the sound server plays into the null sink, recorded from its monitor source from
+// construction to Stop.
+class TMonitorRecording {
+public:
+    explicit TMonitorRecording(const QByteArray& monitor) {
+        recorder_.start("parec", {"-d", QString::fromUtf8(monitor), "--rate=44100", "--channels=1",
+                                  "--format=s16le", "--latency-msec=20"});
+        started_ = recorder_.waitForStarted();
+        pump(500);
+    }
+    bool Started() const { return started_; }
+    std::vector<Segment> Stop() {
+        recorder_.terminate();
+        recorder_.waitForFinished();
+        return audibleSegments(recorder_.readAllStandardOutput());
+    }
+
+private:
+    QProcess recorder_;
+    bool started_ = false;
+};
+
 class SoundThroughServer : public GameFixture {
 protected:
     void SetUp() override {
@@ -77,11 +99,8 @@ TEST_F(SoundThroughServer, HoverSpeaksAndANewSoundCutsTheLastOff) {
     if (monitor.isEmpty()) {
         GTEST_SKIP() << "needs a sound server: run by sound-test.sh";
     }
-    QProcess recorder;
-    recorder.start("parec", {"-d", QString::fromUtf8(monitor), "--rate=44100", "--channels=1", "--format=s16le",
-                             "--latency-msec=20"});
-    ASSERT_TRUE(recorder.waitForStarted());
-    pump(500);
+    TMonitorRecording recording(monitor);
+    ASSERT_TRUE(recording.Started());
 
     TLayer* apple = findKind(*scene().ButtonLayers, 3);
     hoverTo(*pointOn(*apple));
@@ -102,9 +121,7 @@ TEST_F(SoundThroughServer, HoverSpeaksAndANewSoundCutsTheLastOff) {
     EXPECT_EQ(form->Hints().Player().StartedCount(), 3);
     pump(static_cast<int>(lengthOf("SndEye") * 1000) + 800);
 
-    recorder.terminate();
-    recorder.waitForFinished();
-    const std::vector<Segment> segments = audibleSegments(recorder.readAllStandardOutput());
+    const std::vector<Segment> segments = recording.Stop();
     ASSERT_GE(segments.size(), 2U) << "the recording holds no sound or only one";
     const double appleHeard = segments.front().end - segments.front().start;
     EXPECT_GT(appleHeard, lengthOf("SndApple") * 0.6);
@@ -120,11 +137,8 @@ TEST_F(SoundThroughServer, ASoundThatFailsToParseStillCutsTheLastOff) {
     if (monitor.isEmpty()) {
         GTEST_SKIP() << "needs a sound server: run by sound-test.sh";
     }
-    QProcess recorder;
-    recorder.start("parec", {"-d", QString::fromUtf8(monitor), "--rate=44100", "--channels=1", "--format=s16le",
-                             "--latency-msec=20"});
-    ASSERT_TRUE(recorder.waitForStarted());
-    pump(500);
+    TMonitorRecording recording(monitor);
+    ASSERT_TRUE(recording.Started());
 
     platform::CompiledResources resources;
     TSoundPlayer player;
@@ -134,9 +148,7 @@ TEST_F(SoundThroughServer, ASoundThatFailsToParseStillCutsTheLastOff) {
     EXPECT_FALSE(player.Play(notAWav));
     pump(static_cast<int>(lengthOf("SndPocket") * 1000) + 500);
 
-    recorder.terminate();
-    recorder.waitForFinished();
-    const std::vector<Segment> segments = audibleSegments(recorder.readAllStandardOutput());
+    const std::vector<Segment> segments = recording.Stop();
     ASSERT_FALSE(segments.empty()) << "the pocket was not heard at all";
     EXPECT_LT(segments.back().end - segments.front().start, lengthOf("SndPocket") * 0.6)
         << "the pocket played on after the damaged sound";
