@@ -11,6 +11,7 @@
 #include "dialogs/SettingsStore.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmSettings.h"
+#include "platform/qt/CompiledResources.h"
 #include "platform/qt/CursorFile.h"
 
 #include <QApplication>
@@ -355,7 +356,12 @@ void TMainForm::ReportFirstPaint() {
     firstPaintReported_ = true;
     ::ReportFirstPaint();
     // Queued, so the frame reaches the screen first; a drag starts long after.
-    QTimer::singleShot(0, this, [this] { GrabHand(); });
+    QTimer::singleShot(0, this, [this] {
+        GrabHand();
+        // The start has inflated its pictures; what is read later (a fruit at a switch, a
+        // sound) comes back from the program file, page by page.
+        platform::CompiledResources::releaseResidentPages();
+    });
 }
 
 const QCursor& TMainForm::GrabHand() {
