@@ -3,6 +3,7 @@
 
 #include "app/DisplayRebuild.h"
 #include "app/FirstPaintProbe.h"
+#include "app/FruitStage.h"
 #include "app/PictureExport.h"
 #include "app/ShortcutKeys.h"
 #include "app/StartUp.h"
@@ -23,6 +24,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -358,6 +361,10 @@ void TMainForm::ReportFirstPaint() {
     // Queued, so the frame reaches the screen first; a drag starts long after.
     QTimer::singleShot(0, this, [this] {
         GrabHand();
+        if (FlattenStageDecorations(game_)) {
+            // The decorations' pictures lay in the start's memory arenas, amid what stays.
+            malloc_trim(0);
+        }
         // The start has inflated its pictures; what is read later (a fruit at a switch, a
         // sound) comes back from the program file, page by page.
         platform::CompiledResources::releaseResidentPages();
