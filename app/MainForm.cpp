@@ -3,6 +3,7 @@
 
 #include "app/DisplayRebuild.h"
 #include "app/FirstPaintProbe.h"
+#include "app/FruitStage.h"
 #include "app/PictureExport.h"
 #include "app/ShortcutKeys.h"
 #include "app/StartUp.h"
@@ -11,6 +12,7 @@
 #include "dialogs/SettingsStore.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmSettings.h"
+#include "platform/qt/CompiledResources.h"
 #include "platform/qt/CursorFile.h"
 
 #include <QApplication>
@@ -22,6 +24,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -40,10 +47,21 @@ constexpr std::int32_t kStageDropSlack = 10;
 
 const char* const kGrabHandResource = "curGrabHand";
 
+// Rows converted and drawn at a time: a strip of the widest window stays within the
+// processor's second-level cache, and the scratch picture stays this small whatever the area.
+constexpr int kStripRows = 32;
+
+// True where strips drawn one below the other land on whole device rows: the logical position
+// of each strip, multiplied back by a power-of-two ratio, is exact.
+bool StripsLandExactly(double ratio) {
+    int exponent = 0;
+    return std::frexp(ratio, &exponent) == 0.5;
+}
 
 // Puts the screen buffer on the widget, converting only the area being painted. The area is
 // turned into 32-bit pixels here, in the backing store's own format, so the painter only
-// copies rows instead of converting every pixel through its general blending path.
+// copies rows instead of converting every pixel through its general blending path. It is
+// converted and drawn a strip of rows at a time, so the scratch picture stays small.
 class TPaintContext : public TDeviceContext {
 public:
     TPaintContext(QPainter& painter, const QRect& area, QImage& scratch)
@@ -57,31 +75,44 @@ public:
         if (area.isEmpty()) {
             return;
         }
-        if (scratch_.width() < area.width() || scratch_.height() < area.height()) {
-            scratch_ = QImage(area.size().expandedTo(scratch_.size()), QImage::Format_RGB32);
+        const int stripRows =
+            !device_ || StripsLandExactly(device_->Ratio) ? std::min(kStripRows, area.height()) : area.height();
+        if (scratch_.width() < area.width() || scratch_.height() < stripRows) {
+            scratch_ = QImage(QSize(area.width(), stripRows).expandedTo(scratch_.size()), QImage::Format_RGB32);
         }
+        for (int top = 0; top < area.height(); top += stripRows) {
+            const QRect strip(area.left(), area.top() + top, area.width(), std::min(stripRows, area.height() - top));
+            convertStrip(bits, bytesPerRow, strip);
+            drawStrip(strip);
+        }
+    }
+
+private:
+    void convertStrip(const std::uint8_t* bits, std::int32_t bytesPerRow, const QRect& strip) {
         std::uint8_t* target = scratch_.bits();
         const qsizetype targetBytesPerRow = scratch_.bytesPerLine();
-        for (int row = 0; row < area.height(); ++row) {
+        for (int row = 0; row < strip.height(); ++row) {
             const std::uint8_t* from =
-                bits + static_cast<std::size_t>(area.top() + row) * bytesPerRow + area.left() * kBytesPerPixel;
+                bits + static_cast<std::size_t>(strip.top() + row) * bytesPerRow + strip.left() * kBytesPerPixel;
             auto* to = reinterpret_cast<QRgb*>(target + row * targetBytesPerRow);
-            for (int column = 0; column < area.width(); ++column, from += kBytesPerPixel) {
+            for (int column = 0; column < strip.width(); ++column, from += kBytesPerPixel) {
                 // The buffer holds blue, green, red in that order.
                 to[column] = qRgb(from[2], from[1], from[0]);
             }
         }
+    }
+
+    void drawStrip(const QRect& strip) {
         if (!device_) {
-            painter_.drawImage(area.topLeft(), scratch_, QRect(QPoint(0, 0), area.size()));
+            painter_.drawImage(strip.topLeft(), scratch_, QRect(QPoint(0, 0), strip.size()));
             return;
         }
         scratch_.setDevicePixelRatio(device_->Ratio);
-        const QPoint at = area.topLeft() + device_->Offset;
+        const QPoint at = strip.topLeft() + device_->Offset;
         painter_.drawImage(QPointF(at.x() / device_->Ratio, at.y() / device_->Ratio), scratch_,
-                           QRectF(QPointF(0, 0), QSizeF(area.size())));
+                           QRectF(QPointF(0, 0), QSizeF(strip.size())));
     }
 
-private:
     QPainter& painter_;
     QRect area_;
     QImage& scratch_;
@@ -215,9 +246,6 @@ void TMainForm::SetFullScreen(bool on) {
 
 void TMainForm::FormShow() {
     grabCursor_ = kGrabCursorNumber;
-    // Without its resource the grab hand falls back to the system's open hand.
-    const auto grab = LoadCursorResource(kGrabHandResource);
-    grabHand_ = grab ? *grab : QCursor(Qt::OpenHandCursor);
 
     if (game_.Window.FullScreen) {
         // Started full screen: leaving it centres the window as it would have opened.
@@ -280,7 +308,7 @@ void TMainForm::ShowPointer(TPointerShape shape) {
         setCursor(Qt::PointingHandCursor);
         break;
     case TPointerShape::GrabHand:
-        setCursor(grabHand_);
+        setCursor(GrabHand());
         break;
     }
 }
@@ -325,6 +353,34 @@ void TMainForm::PaintAtDeviceScale(const QRect& area) {
         }
     }
     ReportFirstPaint();
+}
+
+void TMainForm::ReportFirstPaint() {
+    if (firstPaintReported_) {
+        return;
+    }
+    firstPaintReported_ = true;
+    ::ReportFirstPaint();
+    // Queued, so the frame reaches the screen first; a drag starts long after.
+    QTimer::singleShot(0, this, [this] {
+        GrabHand();
+        if (FlattenStageDecorations(game_)) {
+            // The decorations' pictures lay in the start's memory arenas, amid what stays.
+            malloc_trim(0);
+        }
+        // The start has inflated its pictures; what is read later (a fruit at a switch, a
+        // sound) comes back from the program file, page by page.
+        platform::CompiledResources::releaseResidentPages();
+    });
+}
+
+const QCursor& TMainForm::GrabHand() {
+    if (!grabHand_) {
+        // Without its resource the grab hand falls back to the system's open hand.
+        const auto grab = LoadCursorResource(kGrabHandResource);
+        grabHand_ = grab ? *grab : QCursor(Qt::OpenHandCursor);
+    }
+    return *grabHand_;
 }
 
 void TMainForm::FormKeyDown(const QKeyEvent& event) {

@@ -100,6 +100,10 @@ private:
     // The screen buffer's pixel under a position of a mouse event.
     TPoint BufferPosition(QPointF logical) const;
     bool PlainPixels() const { return device_.Ratio == 1.0 && device_.Offset.isNull(); }
+    // Reports the paint to the start-up probe; after the first one, makes what the first frame
+    // could do without.
+    void ReportFirstPaint();
+    const QCursor& GrabHand();
 
     TGame& game_;
     THintsAndSounds hints_;
@@ -107,11 +111,13 @@ private:
     TFileDialogs fileDialogs_;
     TWindowComposer composer_;
     QTimer mainTimer_;
-    QCursor grabHand_;
+    // Made on first use or just after the first frame, which does not show it.
+    std::optional<QCursor> grabHand_;
     int grabCursor_ = 0;
-    // The painted area in the backing store's pixel format, kept between paints.
+    // A strip of the painted area in the backing store's pixel format, kept between paints.
     QImage paintScratch_;
     bool shown_ = false;
+    bool firstPaintReported_ = false;
     TDevicePixels device_;
     QRegion deviceShape_;
     // Where the window stood before it went full screen.

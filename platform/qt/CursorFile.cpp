@@ -4,6 +4,8 @@
 #include "platform/LittleEndian.h"
 #include "platform/Resources.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QPixmap>
 
 namespace {
@@ -11,6 +13,20 @@ namespace {
 constexpr std::size_t kDirectoryBytes = 6;
 constexpr std::size_t kEntryBytes = 16;
 constexpr std::uint16_t kCursorType = 2;
+
+// The image as PNG, read by the toolkit's own PNG reader. Naming the format and turning off
+// detection keeps the reader from loading every image-format plugin to ask it about the data.
+QPixmap readPng(const std::uint8_t* data, std::size_t size) {
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QBuffer device;
+    device.setData(bytes);
+    if (!device.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QImageReader reader(&device, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
 
 } // namespace
 
@@ -31,8 +47,9 @@ std::optional<QCursor> CursorFromFile(std::span<const std::uint8_t> bytes) {
     if (imageOffset > bytes.size() || imageBytes > bytes.size() - imageOffset) {
         return std::nullopt;
     }
-    QPixmap pixmap;
-    if (!pixmap.loadFromData(bytes.data() + imageOffset, static_cast<uint>(imageBytes))) {
+    QPixmap pixmap = readPng(bytes.data() + imageOffset, imageBytes);
+    // Any other format the toolkit reads is found by looking at the data.
+    if (pixmap.isNull() && !pixmap.loadFromData(bytes.data() + imageOffset, static_cast<uint>(imageBytes))) {
         return std::nullopt;
     }
     if (hotX >= pixmap.width() || hotY >= pixmap.height()) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,9 @@ TEST(WavImage, FileEndingInAChunkWithoutItsPadByteHasNoSound) {
     EXPECT_FALSE(ParseWavImage(bytes).has_value());
 }
 
+std::vector<std::uint8_t> cursorFileAround(const std::vector<std::uint8_t>& png, std::uint16_t type, std::uint16_t hotX,
+                                           std::uint16_t hotY, std::uint32_t offsetDelta);
+
 std::vector<std::uint8_t> makeCursorFile(std::uint16_t type, std::uint16_t hotX, std::uint16_t hotY,
                                          std::uint32_t offsetDelta = 0) {
     QImage image(32, 32, QImage::Format_ARGB32);
@@ -122,7 +126,11 @@ std::vector<std::uint8_t> makeCursorFile(std::uint16_t type, std::uint16_t hotX,
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
+    return cursorFileAround(std::vector<std::uint8_t>(png.begin(), png.end()), type, hotX, hotY, offsetDelta);
+}
 
+std::vector<std::uint8_t> cursorFileAround(const std::vector<std::uint8_t>& png, std::uint16_t type, std::uint16_t hotX,
+                                           std::uint16_t hotY, std::uint32_t offsetDelta) {
     std::vector<std::uint8_t> out;
     put16(out, 0);
     put16(out, type);
@@ -148,6 +156,39 @@ TEST(CursorFile, TakesTheImageAndItsHotSpot) {
     auto file = makeCursorFile(2, 5, 7);
     file.resize(30);
     EXPECT_FALSE(CursorFromFile(file).has_value());
+}
+
+// Whether a shared library of the toolkit's image-format plugins is mapped into this process.
+bool imageFormatPluginLoaded() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find("/imageformats/") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Each plugin costs the start a library load and its memory; the cursor is a PNG, which the
+// toolkit reads itself.
+TEST(CursorFile, ReadsItsPngWithoutLoadingImageFormatPlugins) {
+    // An 8 × 8 PNG, transparent but for the pixel at (5, 7), written out by hand: the toolkit's
+    // PNG writer would load the plugins itself.
+    const std::vector<std::uint8_t> png{
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+        0x00, 0x08, 0x00, 0x00, 0x00, 0x08, 0x08, 0x06, 0x00, 0x00, 0x00, 0xc4, 0x0f, 0xbe, 0x8b, 0x00, 0x00, 0x00,
+        0x0f, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0x60, 0x18, 0xd1, 0xe0, 0x3f, 0x8c, 0x01, 0x00, 0x09, 0xff,
+        0x01, 0x00, 0x86, 0x43, 0x1f, 0x39, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    const auto file = cursorFileAround(png, 2, 5, 7, 0);
+    if (imageFormatPluginLoaded()) {
+        GTEST_SKIP() << "an earlier test of this process loaded the plugins";
+    }
+    const auto cursor = CursorFromFile(file);
+    ASSERT_TRUE(cursor.has_value());
+    EXPECT_EQ(cursor->pixmap().toImage().pixelColor(5, 7), QColor(Qt::black));
+    EXPECT_EQ(cursor->pixmap().toImage().pixelColor(4, 7).alpha(), 0);
+    EXPECT_FALSE(imageFormatPluginLoaded());
 }
 
 } // namespace
