@@ -53,7 +53,13 @@ std::int32_t TListOfImages::AddImage(TRGBPicter* item, std::string_view name, TP
         item = entry.get();
         items_.push_back(std::move(entry));
     }
-    LoadPicterFromResource(*item, name, ScaleFactor, kind);
+    if (NotedRequests != nullptr) {
+        NotedRequests->push_back({std::string(name), kind});
+        return Count() - 1;
+    }
+    if (!TakePrefetchedPicture(*item, name, ScaleFactor, kind)) {
+        LoadPicterFromResource(*item, name, ScaleFactor, kind);
+    }
     return Count() - 1;
 }
 
@@ -85,7 +91,7 @@ void TListOfImages::ReloadImageKept(std::int32_t index, std::string_view name, T
 }
 
 std::int32_t TListOfImages::AddPlainImage(std::int32_t width, std::int32_t height, std::uint32_t fill) {
-    TOwnedPicter picture(CreatePicter(width, height, fill));
+    TOwnedPicter picture(NotedRequests != nullptr ? CreatePicter(0, 0, 0) : CreatePicter(width, height, fill));
     if (!picture) {
         return kNoImage;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "graphics/AreaResample.h"
+#include "graphics/PrefetchedPictures.h"
 #include "graphics/RGBPicter.h"
 
 #include <cstddef>
@@ -31,13 +32,19 @@ public:
     // pixels per design pixel, all ten at one).
     std::size_t KeptBytesLimit = std::size_t{8} << 20;
 
+    // When set, the store loads nothing: AddImage only notes each name and kind here, in order,
+    // and appends an empty picture, and AddPlainImage appends an empty one too. A build run on
+    // such a store tells which pictures it loads, for loading them ahead (PrefetchPictures).
+    std::vector<TPictureRequest>* NotedRequests = nullptr;
+
     // Loads the named resource. Without an item, appends a new picture and returns its
     // index; with an item already in the store, reloads it in place. An empty name does
     // nothing and returns -1. A missing resource or a damaged bitmap shows "Error loading
     // image" and still returns the entry's index; the entry is then an empty 0 × 0
     // picture, safe to draw, hit-test and reload. A resource that is not a zlib stream
     // throws TDecompressionError and leaves the entry the same way. The kind matters only
-    // below scale 1, where it picks how the picture is resampled.
+    // below scale 1, where it picks how the picture is resampled. A picture prefetched for
+    // this name, kind and ScaleFactor is taken instead of loading it here.
     std::int32_t AddImage(TRGBPicter* item, std::string_view name, TPictureKind kind = TPictureKind::Keyed);
     std::int32_t AddImage(std::string_view name, TPictureKind kind = TPictureKind::Keyed) {
         return AddImage(nullptr, name, kind);
@@ -89,6 +96,9 @@ private:
 // Throws TDecompressionError for a resource that is not a valid zlib stream.
 void LoadPicterFromResource(TRGBPicter& picture, std::string_view name, double scale,
                             TPictureKind kind = TPictureKind::Keyed);
+// The same without a message: false where LoadPicterFromResource shows "Error loading image".
+bool DecodePicterFromResource(TRGBPicter& picture, std::string_view name, double scale,
+                              TPictureKind kind = TPictureKind::Keyed);
 
 // Nearest-pixel resampling to a new size.
 void ResizePicter(TRGBPicter& picture, std::int32_t newWidth, std::int32_t newHeight);
