@@ -28,8 +28,9 @@ public:
     // screen, below 1 where a design pixel spans more than one device pixel.
     double ScaleFactor = 1.0;
 
-    // The most pixel bytes ReloadImageKept keeps (about five fruit pictures at two device
-    // pixels per design pixel, all ten at one).
+    // The most pixel bytes ReloadImageKept keeps up to two device pixels per design pixel
+    // (about five fruit pictures at two, all ten at one). Beyond two it grows with the device
+    // area of a design pixel, so that as many fruits are kept at any density.
     std::size_t KeptBytesLimit = std::size_t{8} << 20;
 
     // When set, the store loads nothing: AddImage only notes each name and kind here, in order,
@@ -77,6 +78,9 @@ public:
     static bool IsOpaqueAt(const TRGBPicter& picture, std::int32_t x, std::int32_t y);
 
 private:
+    // KeptBytesLimit at this ScaleFactor.
+    std::size_t keptBytesLimit() const;
+
     struct TKeptPicture {
         std::string Name;
         TPictureKind Kind;
