@@ -26,10 +26,10 @@ constexpr std::string_view kPaletteTable = "ZZQ";
 
 } // namespace
 
-std::vector<TPictureRequest> PicturesTheStartLoads(double scale) {
+std::vector<TPictureRequest> PicturesTheStartLoads(double scale, std::int32_t fruit) {
     std::vector<TPictureRequest> requests;
     TGame scratch;
-    scratch.Pictures.CurrentFruit = kStartFruit;
+    scratch.Pictures.CurrentFruit = fruit;
     TListOfImages& store = scratch.Pictures.ImageStore;
     store.NotedRequests = &requests;
     TSceneState& scene = scratch.Scene;

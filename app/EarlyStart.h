@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-// The pictures a start at this store scale loads, in its order: the fixed pictures, then those
-// of the layout tables. Found by running the loading part of the build on a store that only
-// notes what it is asked for.
-std::vector<TPictureRequest> PicturesTheStartLoads(double scale);
+// The pictures a start at this store scale with this fruit on stage loads, in its order: the
+// fixed pictures, then those of the layout tables. Found by running the loading part of the
+// build on a store that only notes what it is asked for.
+std::vector<TPictureRequest> PicturesTheStartLoads(double scale, std::int32_t fruit = kStartFruit);
 
 // A screen's size in the toolkit's logical pixels.
 struct TScreenSize {

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/EarlyStart.h"
+#include "app/DisplayRebuild.h"
+#include "app/FruitStage.h"
 #include "app/StartUp.h"
 
 #include "graphics/Zlib.h"
@@ -75,6 +77,29 @@ TEST(EarlyStart, NotesThePicturesTheStartLoadsInItsOrder) {
         EXPECT_EQ(noted, loaded) << c.width << "x" << c.height;
         EXPECT_GT(noted.size(), 50U);
     }
+}
+
+// A rebuild at another scale loads ahead what it loads, with the fruit then on stage.
+TEST(EarlyStart, NotesThePicturesARebuildLoadsWithItsFruitOnStage) {
+    platform::CompiledResources resources;
+    platform::ScopedResourceProvider provider{&resources};
+    const auto game = StartGame(1024, 768);
+    PlaceFruitOnStage(*game, 7);
+    const double scale = DisplayScaleFactor(1920, 1080, 1.0, true);
+    RebuildAtScale(*game, scale);
+    const TListOfImages& store = game->Pictures.ImageStore;
+    std::vector<std::string> loaded;
+    for (std::int32_t i = 0; i < store.Count(); ++i) {
+        if (!store.Items(i).Name.empty()) {
+            loaded.push_back(store.Items(i).Name);
+        }
+    }
+    std::vector<std::string> noted;
+    for (const TPictureRequest& request : PicturesTheStartLoads(scale, 7)) {
+        noted.push_back(request.Name);
+    }
+    EXPECT_EQ(noted, loaded);
+    EXPECT_EQ(store.Items(game->Pictures.FruitImage).Name, FruitImageName(7));
 }
 
 // Loaded ahead or in order, the start gives the same pictures and the same first frame.
