@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/DisplayRebuild.h"
 
+#include "app/EarlyStart.h"
+
 #include "app/SceneAssembly.h"
 #include "app/StartUp.h"
 #include "app/UndoRedoButtons.h"
@@ -68,8 +70,16 @@ void RebuildAtScale(TGame& game, double scale) {
     scene.ScreenBuffer.reset();
     store.Clear();
     // The same pictures in the same order: every image index, the placed parts' too, stays.
-    PrepareImagesAtScale(game, kDesignWidth, kAssemblyHeight, scale);
-    AssembleFixedScene(game, kDesignWidth, kAssemblyHeight);
+    // They are loaded ahead side by side, as at the start.
+    PrefetchPictures(PicturesTheStartLoads(scale, pictures.CurrentFruit), scale);
+    try {
+        PrepareImagesAtScale(game, kDesignWidth, kAssemblyHeight, scale);
+        AssembleFixedScene(game, kDesignWidth, kAssemblyHeight);
+    } catch (...) {
+        DropPrefetchedPictures();
+        throw;
+    }
+    DropPrefetchedPictures();
 
     if (fruitPlaced) {
         scene.StageLayers->PlaceImageLayers(pictures.FruitImage, DesignToScreen(fruitPlace.X, scale),

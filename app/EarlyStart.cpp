@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/EarlyStart.h"
 
+#include "app/LayoutTable.h"
 #include "app/StartUp.h"
 #include "app/WindowComposer.h"
-#include "graphics/PrefetchedInflation.h"
-#include "platform/Resources.h"
+#include "graphics/PrefetchedPictures.h"
 
-#include <string>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -15,47 +19,102 @@ namespace {
 constexpr std::int32_t kLargeScreenWidth = 1024;
 constexpr std::int32_t kLargeScreenHeight = 768;
 
-// The fixed pictures the start loads first, the stage backdrop and the start fruit among
-// them: most of the bytes the start inflates. A name missing here is inflated in its turn; a
-// name the start no longer loads is inflated for nothing and dropped.
-std::vector<std::string> fixedPictureNames() {
-    return {"abc11", "abc12", FruitImageName(kStartFruit), "abc13", "abc14", "abc15", "abc16", "abc18", "abc19"};
-}
-
-// Starts inflating those pictures side by side, so that the build in order finds them ready:
-// below scale 1 the loader takes the twice-size pictures, so those are the ones inflated.
-void prefetchFixedPictures(double scale) {
-    const platform::ResourceScale size =
-        scale < 1.0 ? platform::ResourceScale::Double : platform::ResourceScale::Single;
-    for (const std::string& name : fixedPictureNames()) {
-        if (const auto bytes = platform::findResource(name, size); bytes && !bytes->empty()) {
-            PrefetchInflation(*bytes);
-        }
-    }
-}
+// The layout tables the scene assembly loads, in its order: their pictures follow the fixed ones.
+constexpr std::string_view kStageTable = "ZZSM";
+constexpr std::string_view kButtonTable = "ZZXM";
+constexpr std::string_view kPaletteTable = "ZZQ";
 
 } // namespace
 
+std::vector<TPictureRequest> PicturesTheStartLoads(double scale, std::int32_t fruit) {
+    std::vector<TPictureRequest> requests;
+    TGame scratch;
+    scratch.Pictures.CurrentFruit = fruit;
+    TListOfImages& store = scratch.Pictures.ImageStore;
+    store.NotedRequests = &requests;
+    TSceneState& scene = scratch.Scene;
+    try {
+        PrepareImagesAtScale(scratch, kDesignWidth, kAssemblyHeight, scale);
+        scene.StageLayers = std::make_unique<TListOfLayers>(&store);
+        scene.ButtonLayers = std::make_unique<TListOfLayers>(&store);
+        scene.PaletteLayers = std::make_unique<TListOfLayers>(&store);
+        TLayoutTargets targets{store,
+                               *scene.StageLayers,
+                               *scene.ButtonLayers,
+                               *scene.PaletteLayers,
+                               scratch.Pictures.FirstPaletteImage,
+                               scene.UndoButton,
+                               scene.RedoButton,
+                               scratch.Pictures.BackdropImage};
+        LoadLayoutTable(kStageTable, ltStage, targets);
+        LoadLayoutTable(kButtonTable, ltButtons, targets);
+        LoadLayoutTable(kPaletteTable, ltPalette, targets);
+    } catch (...) {
+        // A damaged table is the build's to report; what was noted before it is still loaded ahead.
+    }
+    // The lists name pictures of the scratch store: they go before it.
+    scene.StageLayers.reset();
+    scene.ButtonLayers.reset();
+    scene.PaletteLayers.reset();
+    return requests;
+}
+
+std::optional<TScreenSize> AskedScreenSize(double devicePixelRatio) {
+    // Only where the toolkit will talk to the X server itself, and to the same one.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform == nullptr || !(std::strcmp(platform, "xcb") == 0 || std::strncmp(platform, "xcb:", 4) == 0) ||
+        !(devicePixelRatio > 0)) {
+        return std::nullopt;
+    }
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    std::optional<TScreenSize> size;
+    if (xcb_connection_has_error(connection) == 0) {
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+        for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
+            xcb_screen_next(&screens);
+        }
+        if (screens.rem > 0) {
+            // The toolkit's screens are in logical pixels.
+            size = TScreenSize{static_cast<std::int32_t>(screens.data->width_in_pixels / devicePixelRatio),
+                               static_cast<std::int32_t>(screens.data->height_in_pixels / devicePixelRatio)};
+        }
+    }
+    xcb_disconnect(connection);
+    return size;
+}
+
 std::unique_ptr<TGame> StartGameSideBySide(std::int32_t screenWidth, std::int32_t screenHeight, double devicePixelRatio,
                                            bool fullScreen) {
-    prefetchFixedPictures(DisplayScaleFactor(screenWidth, screenHeight, devicePixelRatio, fullScreen));
+    const double scale = DisplayScaleFactor(screenWidth, screenHeight, devicePixelRatio, fullScreen);
+    PrefetchPictures(PicturesTheStartLoads(scale), scale);
     std::unique_ptr<TGame> game;
     try {
         game = StartGame(screenWidth, screenHeight, devicePixelRatio, fullScreen);
     } catch (...) {
-        DropPrefetchedInflations();
+        DropPrefetchedPictures();
         throw;
     }
-    DropPrefetchedInflations();
+    DropPrefetchedPictures();
     return game;
 }
 
-TEarlyStart::TEarlyStart() : heldMessages_(std::make_unique<platform::CapturedMessages>()) {
-    // Read on this thread: the worker touches nothing but the game it builds.
-    const double ratio = GuessedDevicePixelRatio();
-    worker_ = std::thread([this, ratio] {
+TEarlyStart::TEarlyStart(bool fullScreen) : heldMessages_(std::make_unique<platform::CapturedMessages>()) {
+    // Read on this thread: the worker touches nothing but the game it builds. The X server is
+    // asked here too, before the toolkit connects: the two connections are then never opened
+    // at the same time.
+    ratio_ = GuessedDevicePixelRatio();
+    TScreenSize screen{kLargeScreenWidth, kLargeScreenHeight};
+    if (fullScreen) {
+        // Full screen, the scale follows the screen's size; without it, the window is built.
+        if (const auto asked = AskedScreenSize(ratio_)) {
+            screen = *asked;
+            fullScreen_ = true;
+        }
+    }
+    worker_ = std::thread([this, screen] {
         try {
-            game_ = StartGameSideBySide(kLargeScreenWidth, kLargeScreenHeight, ratio, false);
+            game_ = StartGameSideBySide(screen.Width, screen.Height, ratio_, fullScreen_);
             // The window's first frame composed here as well: the first paint composes it again
             // to the same pixels, but finds the screen buffer's memory already mapped in.
             const TRGBPicter& buffer = *game_->Scene.ScreenBuffer->Picter;
@@ -81,7 +140,12 @@ std::unique_ptr<TGame> TEarlyStart::Take(std::int32_t screenWidth, std::int32_t 
     std::vector<platform::CapturedMessages::Message> held = std::move(heldMessages_->messages);
     // Restores the sink that was installed before the early build began.
     heldMessages_.reset();
-    if (ComputeScaleFactor(screenWidth, screenHeight) != ComputeScaleFactor(kLargeScreenWidth, kLargeScreenHeight)) {
+    const bool rightScale = fullScreen_
+                                ? game_ != nullptr && DisplayScaleFactor(screenWidth, screenHeight, ratio_, true) ==
+                                                          game_->Pictures.ImageStore.ScaleFactor
+                                : ComputeScaleFactor(screenWidth, screenHeight) ==
+                                      ComputeScaleFactor(kLargeScreenWidth, kLargeScreenHeight);
+    if (!rightScale) {
         game_.reset();
         return nullptr;
     }

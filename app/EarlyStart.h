@@ -2,14 +2,33 @@
 #pragma once
 
 #include "app/GameState.h"
+#include "graphics/PrefetchedPictures.h"
 #include "platform/MessageBox.h"
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <thread>
+#include <vector>
 
-// StartGame with the largest pictures inflated side by side on threads of their own while the
-// build goes on in order; the same game.
+// The pictures a start at this store scale with this fruit on stage loads, in its order: the
+// fixed pictures, then those of the layout tables. Found by running the loading part of the
+// build on a store that only notes what it is asked for.
+std::vector<TPictureRequest> PicturesTheStartLoads(double scale, std::int32_t fruit = kStartFruit);
+
+// A screen's size in the toolkit's logical pixels.
+struct TScreenSize {
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+};
+
+// The size of the X screen the toolkit is about to open, asked of the X server directly, before
+// the toolkit is up; nothing when the toolkit will not use X or no server answers. The toolkit
+// may still report another size (several monitors make one X screen): it is a guess.
+std::optional<TScreenSize> AskedScreenSize(double devicePixelRatio);
+
+// StartGame with its pictures loaded ahead, side by side on threads of their own, while the
+// build goes on in order and takes each one as it comes to it; the same game.
 std::unique_ptr<TGame> StartGameSideBySide(std::int32_t screenWidth, std::int32_t screenHeight,
                                            double devicePixelRatio = 1.0, bool fullScreen = false);
 
@@ -19,18 +38,22 @@ std::unique_ptr<TGame> StartGameSideBySide(std::int32_t screenWidth, std::int32_
 // screen is large enough, so the window appears sooner; on a small screen the early game is
 // thrown away and built again at the right scale. Messages of the early build are held back
 // and shown on the main thread, in order, as if it had run there. The largest pictures are
-// inflated side by side on threads of their own while the worker builds in order. Nothing
+// loaded side by side on threads of their own while the worker builds in order. Nothing
 // else runs on the worker, and it has ended before any window exists.
+//
+// Asked for full screen, the worker asks the X server for the screen's size and builds at the
+// zoom that fills it; where there is no answer it builds the window, as without the request.
 class TEarlyStart {
 public:
-    TEarlyStart();
+    explicit TEarlyStart(bool fullScreen = false);
     ~TEarlyStart();
     TEarlyStart(const TEarlyStart&) = delete;
     TEarlyStart& operator=(const TEarlyStart&) = delete;
 
-    // Waits for the early build. For a screen at scale 1.0, shows its held-back messages
-    // through the sink that was installed when the early build began, rethrows its error if
-    // it failed, and returns it; otherwise returns nothing and the caller builds the game.
+    // Waits for the early build. For a screen at scale 1.0 (full screen: a screen that gives the
+    // zoom it was built at), shows its held-back messages through the sink that was installed
+    // when the early build began, rethrows its error if it failed, and returns it; otherwise
+    // returns nothing and the caller builds the game.
     std::unique_ptr<TGame> Take(std::int32_t screenWidth, std::int32_t screenHeight);
 
 private:
@@ -39,5 +62,8 @@ private:
     std::unique_ptr<platform::CapturedMessages> heldMessages_;
     std::unique_ptr<TGame> game_;
     std::exception_ptr error_;
+    double ratio_ = 1.0;
+    // The early game is built full screen, for the screen size the X server gave.
+    bool fullScreen_ = false;
     std::thread worker_;
 };

@@ -2,16 +2,51 @@
 #include "app/WindowComposer.h"
 
 #include "graphics/DrawPicter.h"
+#include "graphics/RowBands.h"
 #include "layers/Compositor.h"
 
 #include <algorithm>
+#include <exception>
 
-void TWindowComposer::ComposeWhole(TGame& game) {
-    TSceneState& scene = game.Scene;
+namespace {
+
+// Below this many rows a band is not worth a thread's wake-up.
+constexpr std::int32_t kMinBandRows = 64;
+
+} // namespace
+
+void TWindowComposer::ComposeWholeInBands(TGame& game, std::int32_t bands) {
+    ComposeRowsInBands(game, 0, game.Scene.ScreenBuffer->Picter->Height, bands);
+}
+
+void TWindowComposer::ComposeRowsInBands(TGame& game, std::int32_t top, std::int32_t bottom, std::int32_t bands) {
+    const TSceneState& scene = game.Scene;
     TRGBPicter& buffer = *scene.ScreenBuffer->Picter;
-    DrawPicter(0, 0, game.Pictures.ImageStore.Items(game.Pictures.BackgroundImage), buffer, dmCopy);
-    RenderLayers(buffer, *scene.ButtonLayers);
-    RenderLayers(buffer, *scene.ActiveScene);
+    const TRGBPicter& background = game.Pictures.ImageStore.Items(game.Pictures.BackgroundImage);
+    // Each band draws straight into a view of its own rows of the buffer, with the origin moved
+    // to its top row; where the background does not reach, the layers go over what the buffer
+    // held, as in a partial composition. A band's error is raised here, once every band is done.
+    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(std::max(bands, 1)));
+    ForEachRowBand(bottom - top, bands, [&](std::int32_t band, TRowBand rows) {
+        const std::int32_t first = top + rows.Top;
+        TRGBPicter view;
+        view.Bits = buffer.Bits + static_cast<std::size_t>(first) * buffer.Width * kBytesPerPixel;
+        view.Width = buffer.Width;
+        view.Height = rows.Bottom - rows.Top;
+        try {
+            DrawPicter(0, -first, background, view, dmCopy);
+            const TDrawOrigin origin{0, first};
+            RenderLayers(view, *scene.ButtonLayers, origin);
+            RenderLayers(view, *scene.ActiveScene, origin);
+        } catch (...) {
+            errors[static_cast<std::size_t>(band)] = std::current_exception();
+        }
+    });
+    for (const std::exception_ptr& error : errors) {
+        if (error) {
+            std::rethrow_exception(error);
+        }
+    }
 }
 
 void TWindowComposer::Compose(TGame& game, const TRect& wanted) {
@@ -25,8 +60,10 @@ void TWindowComposer::Compose(TGame& game, const TRect& wanted) {
     }
     const std::int32_t width = area.Right - area.Left;
     const std::int32_t height = area.Bottom - area.Top;
-    if (width == buffer.Width && height == buffer.Height) {
-        ComposeWhole(game);
+    if (width == buffer.Width) {
+        // Whole rows (the first paint's whole window among them) are contiguous in the buffer:
+        // they are composed in place, in bands side by side when there are enough of them.
+        ComposeRowsInBands(game, area.Top, area.Bottom, RowBandCount(height, kMinBandRows));
         return;
     }
     scratch_.resize(static_cast<std::size_t>(width) * height * kBytesPerPixel + kPixelSlackBytes);

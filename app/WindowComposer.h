@@ -14,8 +14,12 @@
 class TWindowComposer {
 public:
     void Compose(TGame& game, const TRect& area);
+    // The whole picture composed in bands of rows side by side (1: in one piece), as Compose
+    // does for an area that covers the whole buffer; the pixels do not depend on the bands.
+    static void ComposeWholeInBands(TGame& game, std::int32_t bands);
 
 private:
-    void ComposeWhole(TGame& game);
+    // The buffer's rows [top, bottom) composed in place, in the given number of bands.
+    static void ComposeRowsInBands(TGame& game, std::int32_t top, std::int32_t bottom, std::int32_t bands);
     std::vector<std::uint8_t> scratch_;
 };

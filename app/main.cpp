@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
     platform::setResourceProvider(&resources);
     // Help, the exports, the thumbnail and a refused command line need no window and no
     // display: they run before anything else, with their messages on standard error.
-    if (const auto status =
-            RunWithoutWindow(ParseCommandLine(WithoutToolkitOptions(argumentsAfterProgram(argc, argv))))) {
+    const TCommandLine earlyCommandLine = ParseCommandLine(WithoutToolkitOptions(argumentsAfterProgram(argc, argv)));
+    if (const auto status = RunWithoutWindow(earlyCommandLine)) {
         return *status;
     }
 
@@ -76,7 +76,10 @@ int main(int argc, char** argv) {
     platform::QtMessageSink messages;
     platform::setMessageSink(&messages);
 
-    TEarlyStart early;
+    // Full screen as asked for now, or as the player left it last time.
+    TSettings earlySettings;
+    LoadSettings(earlySettings);
+    TEarlyStart early(earlyCommandLine.FullScreen || earlySettings.FullScreen != 0);
     // The application object tells the screen size that decides the scale, and takes its own
     // options out of argv.
     TGameApplication application(argc, argv);
@@ -94,7 +97,7 @@ int main(int argc, char** argv) {
         const bool fullScreen = commandLine.FullScreen || settings.FullScreen != 0;
         const double ratio = primary->devicePixelRatio();
         game = early.Take(screen.width(), screen.height());
-        // The early game is made for a window at the guessed device pixel ratio.
+        // The early game is made at the guessed device pixel ratio.
         if (game && DisplayScaleFactor(screen.width(), screen.height(), ratio, fullScreen) !=
                         game->Pictures.ImageStore.ScaleFactor) {
             game.reset();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "graphics/AreaResample.h"
 
+#include "graphics/RowBands.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -10,6 +12,10 @@
 namespace {
 
 constexpr std::uint8_t kMaxChannel = 255;
+
+// Below this many destination rows a band is not worth a thread's wake-up: the many small
+// pictures are resampled in one piece.
+constexpr std::int32_t kMinBandRows = 128;
 
 // The source pixels under each destination pixel along one axis, with the length of the
 // footprint each one covers. Destination pixel d covers [d × size / newSize, (d + 1) × size /
@@ -76,30 +82,40 @@ std::uint8_t roundedChannel(double average) {
     return static_cast<std::uint8_t>(std::clamp<std::int32_t>(value, 0, kMaxChannel));
 }
 
+// The horizontal sums of the few source rows one destination row spans. Rows are needed in
+// rising order, so a ring of that many slots (plus one) never evicts a row still in use. Each
+// band of destination rows has a ring of its own.
+struct RowRing {
+    std::size_t size = 0;
+    std::vector<Sums> sums;
+    std::vector<std::int32_t> row;
+    std::vector<Sums> accumulated;
+
+    RowRing(std::int32_t widestRows, std::int32_t newWidth)
+        : size(static_cast<std::size_t>(widestRows) + 1), sums(size * static_cast<std::size_t>(newWidth)),
+          row(size, -1), accumulated(static_cast<std::size_t>(newWidth)) {}
+};
+
 class AreaResampler {
 public:
     AreaResampler(const TRGBPicter& source, std::int32_t newWidth, std::int32_t newHeight, TPictureKind kind)
         : source_(source), kind_(kind), columns_(source.Width, newWidth), rows_(source.Height, newHeight),
           newWidth_(newWidth), key_{static_cast<std::uint8_t>(source.KeyBlue),
                                     static_cast<std::uint8_t>(source.KeyGreen),
-                                    static_cast<std::uint8_t>(source.KeyRed)} {
-        // Horizontal sums are kept for the few source rows one destination row spans; rows are
-        // needed in rising order, so a ring of that many slots (plus one) never evicts a row
-        // still in use.
-        ringSize_ = static_cast<std::size_t>(rows_.widest) + 1;
-        ring_.resize(ringSize_ * static_cast<std::size_t>(newWidth));
-        ringRow_.assign(ringSize_, -1);
-    }
+                                    static_cast<std::uint8_t>(source.KeyRed)} {}
 
-    void run(std::uint8_t* out) {
-        std::vector<Sums> accumulated(static_cast<std::size_t>(newWidth_));
-        const std::int32_t newHeight = static_cast<std::int32_t>(rows_.first.size());
-        for (std::int32_t i = 0; i < newHeight; ++i) {
+    RowRing makeRing() const { return RowRing(rows_.widest, newWidth_); }
+
+    // Writes the destination rows [top, bottom) of the picture whose pixels start at out. A
+    // row's pixels do not depend on which rows were written before it with the same ring.
+    void run(std::uint8_t* out, std::int32_t top, std::int32_t bottom, RowRing& ring) const {
+        out += static_cast<std::size_t>(top) * static_cast<std::size_t>(newWidth_) * kBytesPerPixel;
+        for (std::int32_t i = top; i < bottom; ++i) {
             const std::size_t weightsAt = rows_.offset[static_cast<std::size_t>(i)];
             for (std::int32_t t = 0; t < rows_.count[static_cast<std::size_t>(i)]; ++t) {
-                const Sums* row = horizontalSums(rows_.first[static_cast<std::size_t>(i)] + t);
+                const Sums* row = horizontalSums(rows_.first[static_cast<std::size_t>(i)] + t, ring);
                 const double weight = rows_.weights[weightsAt + static_cast<std::size_t>(t)];
-                Sums* target = accumulated.data();
+                Sums* target = ring.accumulated.data();
                 if (t == 0) {
                     for (std::int32_t j = 0; j < newWidth_; ++j) {
                         target[j].set(row[j], weight);
@@ -110,7 +126,7 @@ public:
                     }
                 }
             }
-            for (const Sums& sums : accumulated) {
+            for (const Sums& sums : ring.accumulated) {
                 writePixel(sums, out);
                 out += kBytesPerPixel;
             }
@@ -123,13 +139,13 @@ private:
     }
 
     // The sums of every destination column over one source row.
-    const Sums* horizontalSums(std::int32_t row) {
-        const std::size_t slot = static_cast<std::size_t>(row) % ringSize_;
-        Sums* sums = ring_.data() + slot * static_cast<std::size_t>(newWidth_);
-        if (ringRow_[slot] == row) {
+    const Sums* horizontalSums(std::int32_t row, RowRing& ring) const {
+        const std::size_t slot = static_cast<std::size_t>(row) % ring.size;
+        Sums* sums = ring.sums.data() + slot * static_cast<std::size_t>(newWidth_);
+        if (ring.row[slot] == row) {
             return sums;
         }
-        ringRow_[slot] = row;
+        ring.row[slot] = row;
         const std::uint8_t* pixels =
             source_.Bits + static_cast<std::size_t>(row) * static_cast<std::size_t>(source_.Width) * kBytesPerPixel;
         for (std::int32_t j = 0; j < newWidth_; ++j) {
@@ -175,14 +191,16 @@ private:
     AxisTaps rows_;
     std::int32_t newWidth_;
     std::uint8_t key_[kBytesPerPixel];
-    std::size_t ringSize_ = 0;
-    std::vector<Sums> ring_;
-    std::vector<std::int32_t> ringRow_;
 };
 
 } // namespace
 
 void ResamplePicterArea(TRGBPicter& picture, std::int32_t newWidth, std::int32_t newHeight, TPictureKind kind) {
+    ResamplePicterAreaInBands(picture, newWidth, newHeight, kind, RowBandCount(newHeight, kMinBandRows));
+}
+
+void ResamplePicterAreaInBands(TRGBPicter& picture, std::int32_t newWidth, std::int32_t newHeight, TPictureKind kind,
+                               std::int32_t bands) {
     newWidth = std::max(newWidth, 0);
     newHeight = std::max(newHeight, 0);
     if (newWidth == picture.Width && newHeight == picture.Height) {
@@ -194,7 +212,17 @@ void ResamplePicterArea(TRGBPicter& picture, std::int32_t newWidth, std::int32_t
     }
     const bool hasPixels = picture.Bits != nullptr && picture.Width > 0 && picture.Height > 0;
     if (hasPixels && newWidth > 0 && newHeight > 0) {
-        AreaResampler(picture, newWidth, newHeight, kind).run(bits);
+        const AreaResampler resampler(picture, newWidth, newHeight, kind);
+        // The rings are made here: the bands' work must not throw.
+        bands = std::clamp(bands, 1, newHeight);
+        std::vector<RowRing> rings;
+        rings.reserve(static_cast<std::size_t>(bands));
+        for (std::int32_t band = 0; band < bands; ++band) {
+            rings.push_back(resampler.makeRing());
+        }
+        ForEachRowBand(newHeight, bands, [&](std::int32_t band, TRowBand rows) {
+            resampler.run(bits, rows.Top, rows.Bottom, rings[static_cast<std::size_t>(band)]);
+        });
         // The picture's key is its top-left pixel; it stays so whatever the footprint holds.
         const std::uint8_t key[kBytesPerPixel] = {static_cast<std::uint8_t>(picture.KeyBlue),
                                                   static_cast<std::uint8_t>(picture.KeyGreen),

@@ -22,6 +22,11 @@ enum class TPictureKind {
 // other pixels alone, moved one step in blue should it land on the key colour. A top-left
 // pixel of the key colour stays so. An Opaque picture is averaged over all its pixels.
 //
-// The key fields are not touched; a picture already at the new size is left as it is.
+// The key fields are not touched; a picture already at the new size is left as it is. A large
+// picture's destination rows are resampled in bands on the row-band threads; every row is
+// computed the same way whatever the bands, so the pixels do not depend on them.
 void ResamplePicterArea(TRGBPicter& picture, std::int32_t newWidth, std::int32_t newHeight,
                         TPictureKind kind = TPictureKind::Keyed);
+// The same in the given number of bands (1: in one piece on the calling thread).
+void ResamplePicterAreaInBands(TRGBPicter& picture, std::int32_t newWidth, std::int32_t newHeight, TPictureKind kind,
+                               std::int32_t bands);

@@ -2,8 +2,10 @@
 #include "graphics/ListOfImages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -53,7 +55,13 @@ std::int32_t TListOfImages::AddImage(TRGBPicter* item, std::string_view name, TP
         item = entry.get();
         items_.push_back(std::move(entry));
     }
-    LoadPicterFromResource(*item, name, ScaleFactor, kind);
+    if (NotedRequests != nullptr) {
+        NotedRequests->push_back({std::string(name), kind});
+        return Count() - 1;
+    }
+    if (!TakePrefetchedPicture(*item, name, ScaleFactor, kind)) {
+        LoadPicterFromResource(*item, name, ScaleFactor, kind);
+    }
     return Count() - 1;
 }
 
@@ -69,7 +77,8 @@ void TListOfImages::ReloadImageKept(std::int32_t index, std::string_view name, T
     AddImage(&item, name, kind);
     const std::size_t bytes = static_cast<std::size_t>(std::max(item.Width, 0)) *
                               static_cast<std::size_t>(std::max(item.Height, 0)) * kBytesPerPixel;
-    if (kept != kept_.end() || bytes == 0 || bytes > KeptBytesLimit) {
+    const std::size_t limit = keptBytesLimit();
+    if (kept != kept_.end() || bytes == 0 || bytes > limit) {
         return;
     }
     TOwnedPicter copy(CreatePicter(0, 0, 0));
@@ -78,14 +87,25 @@ void TListOfImages::ReloadImageKept(std::int32_t index, std::string_view name, T
     }
     keptBytes_ += bytes;
     kept_.push_back({std::string(name), kind, ScaleFactor, std::move(copy), bytes});
-    while (keptBytes_ > KeptBytesLimit) {
+    while (keptBytes_ > limit) {
         keptBytes_ -= kept_.front().Bytes;
         kept_.erase(kept_.begin());
     }
 }
 
+std::size_t TListOfImages::keptBytesLimit() const {
+    // Device pixels per design pixel along one side, over the two the limit is made for.
+    const double beyondTwo = 1.0 / (2.0 * ScaleFactor);
+    if (!(beyondTwo > 1.0) || !std::isfinite(beyondTwo)) {
+        return KeptBytesLimit;
+    }
+    const double grown = static_cast<double>(KeptBytesLimit) * beyondTwo * beyondTwo;
+    return grown < static_cast<double>(std::numeric_limits<std::size_t>::max() / 2) ? static_cast<std::size_t>(grown)
+                                                                                    : KeptBytesLimit;
+}
+
 std::int32_t TListOfImages::AddPlainImage(std::int32_t width, std::int32_t height, std::uint32_t fill) {
-    TOwnedPicter picture(CreatePicter(width, height, fill));
+    TOwnedPicter picture(NotedRequests != nullptr ? CreatePicter(0, 0, 0) : CreatePicter(width, height, fill));
     if (!picture) {
         return kNoImage;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "graphics/AreaResample.h"
+#include "graphics/PrefetchedPictures.h"
 #include "graphics/RGBPicter.h"
 
 #include <cstddef>
@@ -27,9 +28,15 @@ public:
     // screen, below 1 where a design pixel spans more than one device pixel.
     double ScaleFactor = 1.0;
 
-    // The most pixel bytes ReloadImageKept keeps (about five fruit pictures at two device
-    // pixels per design pixel, all ten at one).
+    // The most pixel bytes ReloadImageKept keeps up to two device pixels per design pixel
+    // (about five fruit pictures at two, all ten at one). Beyond two it grows with the device
+    // area of a design pixel, so that as many fruits are kept at any density.
     std::size_t KeptBytesLimit = std::size_t{8} << 20;
+
+    // When set, the store loads nothing: AddImage only notes each name and kind here, in order,
+    // and appends an empty picture, and AddPlainImage appends an empty one too. A build run on
+    // such a store tells which pictures it loads, for loading them ahead (PrefetchPictures).
+    std::vector<TPictureRequest>* NotedRequests = nullptr;
 
     // Loads the named resource. Without an item, appends a new picture and returns its
     // index; with an item already in the store, reloads it in place. An empty name does
@@ -37,7 +44,8 @@ public:
     // image" and still returns the entry's index; the entry is then an empty 0 × 0
     // picture, safe to draw, hit-test and reload. A resource that is not a zlib stream
     // throws TDecompressionError and leaves the entry the same way. The kind matters only
-    // below scale 1, where it picks how the picture is resampled.
+    // below scale 1, where it picks how the picture is resampled. A picture prefetched for
+    // this name, kind and ScaleFactor is taken instead of loading it here.
     std::int32_t AddImage(TRGBPicter* item, std::string_view name, TPictureKind kind = TPictureKind::Keyed);
     std::int32_t AddImage(std::string_view name, TPictureKind kind = TPictureKind::Keyed) {
         return AddImage(nullptr, name, kind);
@@ -70,6 +78,9 @@ public:
     static bool IsOpaqueAt(const TRGBPicter& picture, std::int32_t x, std::int32_t y);
 
 private:
+    // KeptBytesLimit at this ScaleFactor.
+    std::size_t keptBytesLimit() const;
+
     struct TKeptPicture {
         std::string Name;
         TPictureKind Kind;
@@ -89,6 +100,9 @@ private:
 // Throws TDecompressionError for a resource that is not a valid zlib stream.
 void LoadPicterFromResource(TRGBPicter& picture, std::string_view name, double scale,
                             TPictureKind kind = TPictureKind::Keyed);
+// The same without a message: false where LoadPicterFromResource shows "Error loading image".
+bool DecodePicterFromResource(TRGBPicter& picture, std::string_view name, double scale,
+                              TPictureKind kind = TPictureKind::Keyed);
 
 // Nearest-pixel resampling to a new size.
 void ResizePicter(TRGBPicter& picture, std::int32_t newWidth, std::int32_t newHeight);

@@ -85,7 +85,7 @@ std::int32_t scaledSize(std::int32_t size, double scale) {
 
 } // namespace
 
-void LoadPicterFromResource(TRGBPicter& picture, std::string_view name, double scale, TPictureKind kind) {
+bool DecodePicterFromResource(TRGBPicter& picture, std::string_view name, double scale, TPictureKind kind) {
     // The picture is emptied first, so that whatever happens below (a missing resource,
     // a damaged bitmap, a decompression error thrown to the caller) it stays usable.
     makeEmpty(picture);
@@ -93,19 +93,16 @@ void LoadPicterFromResource(TRGBPicter& picture, std::string_view name, double s
 
     const auto resource = FindPictureSource(name, scale);
     if (!resource.Resource || resource.Resource->empty()) {
-        reportFailure();
-        return;
+        return false;
     }
     const std::vector<std::uint8_t> file = InflatePrefetched(*resource.Resource);
     const auto geometry = readGeometry(file);
     if (!geometry) {
-        reportFailure();
-        return;
+        return false;
     }
     std::uint8_t* bits = AllocatePixelBuffer(geometry->width, geometry->height);
     if (bits == nullptr) {
-        reportFailure();
-        return;
+        return false;
     }
     // File rows run bottom-up; each is copied straight to its top-down place, without
     // its pad bytes.
@@ -131,7 +128,14 @@ void LoadPicterFromResource(TRGBPicter& picture, std::string_view name, double s
         const std::int32_t width = resource.Twin ? resource.DesignWidth : geometry->width;
         const std::int32_t height = resource.Twin ? resource.DesignHeight : geometry->height;
         ResamplePicterArea(picture, scaledSize(width, scale), scaledSize(height, scale), kind);
-        return;
+        return true;
     }
     ResizePicter(picture, scaledSize(geometry->width, scale), scaledSize(geometry->height, scale));
+    return true;
+}
+
+void LoadPicterFromResource(TRGBPicter& picture, std::string_view name, double scale, TPictureKind kind) {
+    if (!DecodePicterFromResource(picture, name, scale, kind)) {
+        reportFailure();
+    }
 }

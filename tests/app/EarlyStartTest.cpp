@@ -1,15 +1,160 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/EarlyStart.h"
+#include "app/DisplayRebuild.h"
+#include "app/FruitStage.h"
 #include "app/StartUp.h"
 
 #include "graphics/Zlib.h"
 #include "platform/Resources.h"
+#include "platform/qt/CompiledResources.h"
 
 #include <QByteArray>
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
+
 namespace {
+
+// Sets an environment variable for the life of the object (nullptr: unset), then restores it.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value)
+        : name_(name), wasSet_(qEnvironmentVariableIsSet(name)), saved_(qgetenv(name)) {
+        if (value == nullptr) {
+            qunsetenv(name);
+        } else {
+            qputenv(name, value);
+        }
+    }
+    ~ScopedVariable() {
+        if (wasSet_) {
+            qputenv(name_, saved_);
+        } else {
+            qunsetenv(name_);
+        }
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    bool wasSet_;
+    QByteArray saved_;
+};
+
+struct StartCase {
+    int width;
+    int height;
+    double ratio;
+    bool fullScreen;
+};
+// A window at the design scale, at two device pixels per pixel, and full screen (resampled).
+constexpr StartCase kStartCases[] = {{1024, 768, 1.0, false}, {1280, 800, 2.0, false}, {1920, 1080, 1.0, true}};
+
+// The pictures noted ahead are those the build loads, one for one and in its order, so every
+// one of them is loaded ahead.
+TEST(EarlyStart, NotesThePicturesTheStartLoadsInItsOrder) {
+    platform::CompiledResources resources;
+    platform::ScopedResourceProvider provider{&resources};
+    for (const StartCase c : kStartCases) {
+        const auto game = StartGame(c.width, c.height, c.ratio, c.fullScreen);
+        const TListOfImages& store = game->Pictures.ImageStore;
+        std::vector<std::string> loaded;
+        for (std::int32_t i = 0; i < store.Count(); ++i) {
+            // The plain pictures (the background) have no name and are not loaded.
+            if (!store.Items(i).Name.empty()) {
+                loaded.push_back(store.Items(i).Name);
+            }
+        }
+        std::vector<std::string> noted;
+        for (const TPictureRequest& request : PicturesTheStartLoads(store.ScaleFactor)) {
+            noted.push_back(request.Name);
+        }
+        EXPECT_EQ(noted, loaded) << c.width << "x" << c.height;
+        EXPECT_GT(noted.size(), 50U);
+    }
+}
+
+// A rebuild at another scale loads ahead what it loads, with the fruit then on stage.
+TEST(EarlyStart, NotesThePicturesARebuildLoadsWithItsFruitOnStage) {
+    platform::CompiledResources resources;
+    platform::ScopedResourceProvider provider{&resources};
+    const auto game = StartGame(1024, 768);
+    PlaceFruitOnStage(*game, 7);
+    const double scale = DisplayScaleFactor(1920, 1080, 1.0, true);
+    RebuildAtScale(*game, scale);
+    const TListOfImages& store = game->Pictures.ImageStore;
+    std::vector<std::string> loaded;
+    for (std::int32_t i = 0; i < store.Count(); ++i) {
+        if (!store.Items(i).Name.empty()) {
+            loaded.push_back(store.Items(i).Name);
+        }
+    }
+    std::vector<std::string> noted;
+    for (const TPictureRequest& request : PicturesTheStartLoads(scale, 7)) {
+        noted.push_back(request.Name);
+    }
+    EXPECT_EQ(noted, loaded);
+    EXPECT_EQ(store.Items(game->Pictures.FruitImage).Name, FruitImageName(7));
+}
+
+// Loaded ahead or in order, the start gives the same pictures and the same first frame.
+TEST(EarlyStart, PicturesLoadedAheadGiveTheSameGame) {
+    platform::CompiledResources resources;
+    platform::ScopedResourceProvider provider{&resources};
+    for (const StartCase c : kStartCases) {
+        const auto inOrder = StartGame(c.width, c.height, c.ratio, c.fullScreen);
+        const auto ahead = StartGameSideBySide(c.width, c.height, c.ratio, c.fullScreen);
+        const TListOfImages& expected = inOrder->Pictures.ImageStore;
+        const TListOfImages& actual = ahead->Pictures.ImageStore;
+        ASSERT_EQ(actual.Count(), expected.Count());
+        for (std::int32_t i = 0; i < expected.Count(); ++i) {
+            const TRGBPicter& want = expected.Items(i);
+            const TRGBPicter& got = actual.Items(i);
+            ASSERT_EQ(got.Width, want.Width) << want.Name;
+            ASSERT_EQ(got.Height, want.Height) << want.Name;
+            EXPECT_EQ(std::memcmp(got.Bits, want.Bits, static_cast<std::size_t>(want.Width) * want.Height * 3), 0)
+                << want.Name << " at " << c.width << "x" << c.height;
+            EXPECT_EQ(std::tie(got.KeyRed, got.KeyGreen, got.KeyBlue),
+                      std::tie(want.KeyRed, want.KeyGreen, want.KeyBlue))
+                << want.Name;
+        }
+    }
+}
+
+// The screen's size is asked of the X server only where the toolkit will use X, and any
+// failure to reach it is no answer.
+TEST(AskedScreenSize, AnswersOnlyFromAnXServerTheToolkitWillUse) {
+    struct Case {
+        const char* platform;
+        const char* display;
+    };
+    for (const Case c : {Case{nullptr, ":0"}, Case{"", ":0"}, Case{"offscreen", ":0"}, Case{"wayland", ":0"},
+                         Case{"xcbx", ":0"}, Case{"xcb", ":7777"}, Case{"xcb:foo", ""}}) {
+        const ScopedVariable platform("QT_QPA_PLATFORM", c.platform);
+        const ScopedVariable display("DISPLAY", c.display);
+        EXPECT_FALSE(AskedScreenSize(1.0).has_value()) << (c.platform ? c.platform : "unset");
+    }
+}
+
+// Asked for full screen where no X server answers, the early start builds the window as before.
+TEST(EarlyStart, FullScreenWithoutAnAnswerBuildsTheWindow) {
+    platform::MemoryResources none;
+    platform::ScopedResourceProvider provider(&none);
+    platform::CapturedMessages shown;
+    const ScopedVariable platform("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<TGame> game;
+    {
+        TEarlyStart early(true);
+        game = early.Take(1920, 1080);
+    }
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->Pictures.ImageStore.ScaleFactor, 1.0);
+}
 
 TEST(EarlyStart, HandsOverTheEarlyGameOnlyAtTheDesignScale) {
     platform::MemoryResources none;

@@ -129,6 +129,26 @@ TEST(AreaResample, FourByFourFixturesShowTheFilterArithmetic) {
     }
 }
 
+// Split into bands of rows, shrunk or enlarged, keyed or opaque, a picture is resampled to the
+// pixels of one piece: bands whose first rows share source rows with the band above included.
+TEST(AreaResample, BandsGiveThePixelsOfOnePiece) {
+    struct Case {
+        std::int32_t width, height, newWidth, newHeight;
+    };
+    for (const Case c : {Case{80, 60, 53, 39}, Case{80, 60, 121, 91}, Case{37, 101, 25, 67}, Case{40, 30, 40, 97}}) {
+        for (const TPictureKind kind : {TPictureKind::Keyed, TPictureKind::Opaque}) {
+            const PicterPtr onePiece = keyedPicture(c.width, c.height, ringArt(c.width, c.height));
+            ResamplePicterAreaInBands(*onePiece, c.newWidth, c.newHeight, kind, 1);
+            for (const std::int32_t bands : {2, 3, 7, 1000}) {
+                const PicterPtr banded = keyedPicture(c.width, c.height, ringArt(c.width, c.height));
+                ResamplePicterAreaInBands(*banded, c.newWidth, c.newHeight, kind, bands);
+                EXPECT_EQ(fixture::PixelsOf(*banded), fixture::PixelsOf(*onePiece))
+                    << c.width << "x" << c.height << " to " << c.newWidth << "x" << c.newHeight << " in " << bands;
+            }
+        }
+    }
+}
+
 TEST(AreaResample, TheTopLeftPixelStaysTheKeyAndEmptySizesAreSafe) {
     // At 8 -> 5 the top-left footprint is mostly drawn, but the key must stay the top-left pixel.
     std::vector<std::uint32_t> pixels(64, 0x00C800);

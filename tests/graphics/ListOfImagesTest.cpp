@@ -248,6 +248,38 @@ TEST_F(ListOfImagesTest, KeptPicturesStayWithinTheirLimitDroppingTheOneUsedLonge
     }
 }
 
+// The limit holds as many pictures beyond two device pixels per design pixel as at two: here two
+// of the three, the one used longest ago dropped.
+TEST_F(ListOfImagesTest, KeptPicturesLimitGrowsWithTheDeviceAreaBeyondTwoDevicePixels) {
+    const std::vector<std::string> names{"ABC1", "ABC2", "ABC3"};
+    for (const double scale : {0.5, 0.25, 0.2}) {
+        for (const std::string& name : names) {
+            fixture::AddSolidBmpResource(resources, name, 4, 4, 0x111111, 0xFF00FF);
+        }
+        TListOfImages kept;
+        kept.ScaleFactor = scale;
+        // Two pictures at two device pixels per design pixel.
+        kept.KeptBytesLimit = 2 * 8 * 8 * kBytesPerPixel;
+        const std::int32_t slot = kept.AddImage("ABC1");
+        for (const char* name : {"ABC1", "ABC2", "ABC1", "ABC3"}) {
+            kept.ReloadImageKept(slot, name);
+        }
+        for (const std::string& name : names) {
+            fixture::AddSolidBmpResource(resources, name, 4, 4, 0x222222, 0xFF00FF);
+        }
+        struct Case {
+            const char* name;
+            std::uint32_t pixel;
+        };
+        for (const Case c : {Case{"ABC1", 0x111111}, Case{"ABC3", 0x111111}, Case{"ABC2", 0x222222}}) {
+            kept.ReloadImageKept(slot, c.name);
+            const TRGBPicter& picture = kept.Items(slot);
+            EXPECT_EQ(fixture::PixelAt(picture, picture.Width / 2, picture.Height / 2), c.pixel)
+                << c.name << " at " << scale;
+        }
+    }
+}
+
 TEST_F(ListOfImagesTest, DamagedBitmapsFailToLoadWithoutReadingPastTheData) {
     const auto good = fixture::MakeBmpFile(4, 3, fixture::PatternPixels(4, 3));
     auto patched = [&](std::size_t offset, std::uint32_t value) {

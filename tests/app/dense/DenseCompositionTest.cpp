@@ -6,6 +6,7 @@
 #include "app/Commands.h"
 #include "app/FruitStage.h"
 #include "app/SceneAssembly.h"
+#include "app/WindowComposer.h"
 
 #include <cstring>
 #include <vector>
@@ -49,6 +50,52 @@ TEST(BackgroundBands, ComposeThePixelsOfOnePieceAtEveryDensity) {
             ComposeBackgroundInBands(*game, bands);
             EXPECT_EQ(bytesOf(background), whole) << screen.width << "x" << screen.height << " in " << bands;
         }
+    }
+}
+
+// The whole window composed in place in bands gives what composing it aside in two halves gives,
+// over a buffer holding noise (its row past the background keeps what it held under the
+// layers), with parts across the bands' edges.
+TEST(WindowBands, ComposeThePixelsOfOnePieceAtEveryDensity) {
+    platform::CompiledResources resources;
+    platform::ScopedResourceProvider provider{&resources};
+    struct Screen {
+        int width;
+        int height;
+        double ratio;
+        bool fullScreen;
+    };
+    for (const Screen screen :
+         {Screen{1024, 768, 1.0, false}, Screen{1280, 800, 2.0, false}, Screen{3840, 2160, 1.0, true}}) {
+        auto game = StartGame(screen.width, screen.height, screen.ratio, screen.fullScreen);
+        TSceneState& scene = game->Scene;
+        ASSERT_NE(scene.PaletteLayers->Front, nullptr);
+        const TLayer& item = *scene.PaletteLayers->Front;
+        TRGBPicter& buffer = *scene.ScreenBuffer->Picter;
+        for (std::int32_t top = -10; top < buffer.Height; top += buffer.Height / 7) {
+            scene.ActiveScene->AddLayer(top % 500 + 40, top, item.ImageIndex, dmColorKey, lfMovable);
+        }
+        fillWithNoise(buffer);
+        const std::vector<std::uint8_t> stale = bytesOf(buffer);
+        // The reference: the left and the right half, each composed aside and copied in.
+        TWindowComposer composer;
+        composer.Compose(*game, TRect{0, 0, buffer.Width / 2, buffer.Height});
+        composer.Compose(*game, TRect{buffer.Width / 2, 0, buffer.Width, buffer.Height});
+        const std::vector<std::uint8_t> whole = bytesOf(buffer);
+        for (const int bands : {1, 2, 3, 8, 100000}) {
+            std::memcpy(buffer.Bits, stale.data(), stale.size());
+            TWindowComposer::ComposeWholeInBands(*game, bands);
+            EXPECT_EQ(bytesOf(buffer), whole) << screen.width << "x" << screen.height << " in " << bands;
+        }
+        // Whole rows are composed in place and nothing outside them is touched.
+        std::memcpy(buffer.Bits, stale.data(), stale.size());
+        const std::int32_t top = buffer.Height / 3;
+        const std::int32_t bottom = buffer.Height - 1;
+        composer.Compose(*game, TRect{0, top, buffer.Width, bottom});
+        const std::size_t rowBytes = static_cast<std::size_t>(buffer.Width) * kBytesPerPixel;
+        std::vector<std::uint8_t> expected = stale;
+        std::memcpy(expected.data() + top * rowBytes, whole.data() + top * rowBytes, (bottom - top) * rowBytes);
+        EXPECT_EQ(bytesOf(buffer), expected) << screen.width << "x" << screen.height << " rows";
     }
 }
 

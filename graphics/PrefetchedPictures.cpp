@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "graphics/PrefetchedPictures.h"
+
+#include "graphics/ListOfImages.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+// The start's pictures are a few large ones and many small ones; beyond this many threads the
+// largest alone sets the pace.
+constexpr unsigned kMaxLoaders = 8;
+
+enum class TLoadState { Waiting, Loading, Loaded, Failed, Taken };
+
+struct TPrefetch {
+    TPictureRequest Request;
+    double Scale = 1.0;
+    TLoadState State = TLoadState::Waiting;
+    TOwnedPicter Picture;
+};
+
+struct TPrefetches {
+    std::mutex mutex;
+    std::condition_variable changed;
+    // A deque keeps each entry in place while loaders work on it unlocked.
+    std::deque<TPrefetch> entries;
+    std::size_t nextWaiting = 0;
+    // Every loader started since the last drop; the running ones are counted apart, as a
+    // loader ends once nothing is left waiting.
+    std::vector<std::thread> loaders;
+    std::size_t running = 0;
+};
+
+TPrefetches& prefetches() {
+    static TPrefetches store;
+    return store;
+}
+
+// The next entry no one has begun, marked as loading; nullptr when there is none.
+TPrefetch* beginNext(TPrefetches& store) {
+    while (store.nextWaiting < store.entries.size()) {
+        TPrefetch& entry = store.entries[store.nextWaiting++];
+        if (entry.State == TLoadState::Waiting) {
+            entry.State = TLoadState::Loading;
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+// Loads the entry, which the caller has marked as loading, with the lock released meanwhile.
+void load(TPrefetches& store, std::unique_lock<std::mutex>& lock, TPrefetch& entry) {
+    lock.unlock();
+    TOwnedPicter picture(CreatePicter(0, 0, 0));
+    bool loaded = false;
+    try {
+        // Quietly: a failure is reported by the build's own load, in its order.
+        loaded = picture && DecodePicterFromResource(*picture, entry.Request.Name, entry.Scale, entry.Request.Kind);
+    } catch (...) {
+        loaded = false;
+    }
+    lock.lock();
+    entry.Picture = std::move(picture);
+    entry.State = loaded ? TLoadState::Loaded : TLoadState::Failed;
+    store.changed.notify_all();
+}
+
+void runLoader() {
+    TPrefetches& store = prefetches();
+    std::unique_lock lock(store.mutex);
+    while (TPrefetch* entry = beginNext(store)) {
+        load(store, lock, *entry);
+    }
+    --store.running;
+}
+
+void movePicture(TRGBPicter& source, TRGBPicter& target) {
+    ReleasePixelBuffer(target.Bits);
+    target.Bits = source.Bits;
+    source.Bits = nullptr;
+    target.Width = source.Width;
+    target.Height = source.Height;
+    target.KeyRed = source.KeyRed;
+    target.KeyGreen = source.KeyGreen;
+    target.KeyBlue = source.KeyBlue;
+    target.KeyTolerance = source.KeyTolerance;
+    target.Name = std::move(source.Name);
+}
+
+} // namespace
+
+void PrefetchPictures(const std::vector<TPictureRequest>& requests, double scale) {
+    if (requests.empty()) {
+        return;
+    }
+    TPrefetches& store = prefetches();
+    const std::lock_guard lock(store.mutex);
+    for (const TPictureRequest& request : requests) {
+        store.entries.push_back({request, scale, TLoadState::Waiting, nullptr});
+    }
+    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    const std::size_t wanted = std::min<std::size_t>({cores, kMaxLoaders, store.entries.size() - store.nextWaiting});
+    try {
+        while (store.running < wanted) {
+            store.loaders.emplace_back(runLoader);
+            ++store.running;
+        }
+    } catch (const std::system_error&) {
+        // Fewer threads, or none: the build loads whatever is still waiting itself.
+    }
+}
+
+bool TakePrefetchedPicture(TRGBPicter& picture, std::string_view name, double scale, TPictureKind kind) {
+    TPrefetches& store = prefetches();
+    std::unique_lock lock(store.mutex);
+    const auto found = std::find_if(store.entries.begin(), store.entries.end(), [&](const TPrefetch& entry) {
+        return entry.State != TLoadState::Taken && entry.Request.Name == name && entry.Request.Kind == kind &&
+               entry.Scale == scale;
+    });
+    if (found == store.entries.end()) {
+        return false;
+    }
+    TPrefetch& entry = *found;
+    if (entry.State == TLoadState::Waiting) {
+        // Loading it here is no slower than waiting for a loader to begin it.
+        entry.State = TLoadState::Loading;
+        load(store, lock, entry);
+    }
+    store.changed.wait(lock, [&] { return entry.State == TLoadState::Loaded || entry.State == TLoadState::Failed; });
+    const bool loaded = entry.State == TLoadState::Loaded;
+    if (loaded) {
+        movePicture(*entry.Picture, picture);
+    }
+    entry.State = TLoadState::Taken;
+    entry.Picture.reset();
+    return loaded;
+}
+
+void DropPrefetchedPictures() {
+    TPrefetches& store = prefetches();
+    std::vector<std::thread> loaders;
+    {
+        const std::lock_guard lock(store.mutex);
+        // Nothing waiting is begun from here on.
+        for (TPrefetch& entry : store.entries) {
+            if (entry.State == TLoadState::Waiting) {
+                entry.State = TLoadState::Taken;
+            }
+        }
+        loaders.swap(store.loaders);
+    }
+    for (std::thread& loader : loaders) {
+        loader.join();
+    }
+    const std::lock_guard lock(store.mutex);
+    store.entries.clear();
+    store.nextWaiting = 0;
+}
