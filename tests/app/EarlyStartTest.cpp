@@ -133,8 +133,9 @@ TEST(AskedScreenSize, AnswersOnlyFromAnXServerTheToolkitWillUse) {
         const char* platform;
         const char* display;
     };
-    for (const Case c : {Case{nullptr, ":0"}, Case{"", ":0"}, Case{"offscreen", ":0"}, Case{"wayland", ":0"},
-                         Case{"xcbx", ":0"}, Case{"xcb", ":7777"}, Case{"xcb:foo", ""}}) {
+    // Display :7777 has no server; the toolkit left to choose uses X only where a display is named.
+    for (const Case c : {Case{nullptr, ""}, Case{"", ":7777"}, Case{nullptr, ":7777"}, Case{"offscreen", ":0"},
+                         Case{"wayland", ":0"}, Case{"xcbx", ":0"}, Case{"xcb", ":7777"}, Case{"xcb:foo", ""}}) {
         const ScopedVariable platform("QT_QPA_PLATFORM", c.platform);
         const ScopedVariable display("DISPLAY", c.display);
         EXPECT_FALSE(AskedScreenSize(1.0).has_value()) << (c.platform ? c.platform : "unset");
