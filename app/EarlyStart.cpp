@@ -126,10 +126,11 @@ TEarlyStart::TEarlyStart(bool fullScreen) : heldMessages_(std::make_unique<platf
     worker_ = std::thread([this, screen] {
         try {
             game_ = StartGameSideBySide(screen.Width, screen.Height, ratio_, fullScreen_);
-            // The window's first frame composed here as well: the first paint composes it again
-            // to the same pixels, but finds the screen buffer's memory already mapped in.
+            // The window's first frame is composed here as well, whole, so the first paint only
+            // puts it on the screen. Anything that changes it later invalidates it, as always.
             const TRGBPicter& buffer = *game_->Scene.ScreenBuffer->Picter;
             TWindowComposer().Compose(*game_, TRect{0, 0, buffer.Width, buffer.Height});
+            game_->Window.RenderPending = false;
         } catch (...) {
             error_ = std::current_exception();
         }

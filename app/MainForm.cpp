@@ -155,8 +155,9 @@ void TMainForm::FormCreate() {
     game_.Pointer.SnapshotTaken = false;
     game_.Window.StartDirectory = QDir::currentPath().toStdString();
 
+    // A game composed whole ahead of its window (the early start) is painted as it is; any
+    // other is composed at its first paint.
     LayOutWindow();
-    game_.Window.RenderPending = true;
 }
 
 QSize TMainForm::DeviceWindowSize() const {
