@@ -23,6 +23,9 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <cmath>
+#include <utility>
+
 namespace {
 
 constexpr int kTimerIntervalMs = 200;
@@ -112,11 +115,15 @@ TMainForm::TMainForm(TGame& game)
     mainTimer_.setInterval(kTimerIntervalMs);
     connect(&mainTimer_, &QTimer::timeout, this, &TMainForm::mainTimerTimer);
     mainTimer_.start();
+    frameEnd_.setSingleShot(true);
+    frameEnd_.setTimerType(Qt::PreciseTimer);
+    connect(&frameEnd_, &QTimer::timeout, this, &TMainForm::ReleaseWaitingArea);
     FormCreate();
 }
 
 TMainForm::~TMainForm() {
     mainTimer_.stop();
+    frameEnd_.stop();
 }
 
 void TMainForm::FormCreate() {
@@ -248,22 +255,77 @@ void TMainForm::ApplyWindowShape() {
 void TMainForm::Invalidate(const std::optional<TRect>& area) {
     game_.Window.RenderPending = true;
     if (!area) {
+        // The whole window is painted at once, the held-back area with it.
+        frameEnd_.stop();
+        waiting_ = QRect();
         invalidated_ = rect();
         update();
         return;
     }
     const QRect device(QPoint(area->Left, area->Top), QPoint(area->Right - 1, area->Bottom - 1));
     const QRect logical = PlainPixels() ? device : device_.ToLogical(device.translated(device_.Offset));
+    if (HoldUntilFrameEnd(logical)) {
+        return;
+    }
     invalidated_ |= logical;
     update(logical);
 }
 
+bool TMainForm::HoldUntilFrameEnd(const QRect& logical) {
+    const std::chrono::steady_clock::time_point now = paintClock_();
+    if (!waiting_.isEmpty()) {
+        waiting_ |= logical;
+        // A frame end that came and went without its timer (a busy event loop) holds nothing
+        // back any longer.
+        if (now >= waitingUntil_) {
+            ReleaseWaitingArea();
+        }
+        return true;
+    }
+    const std::chrono::nanoseconds frame = FrameInterval();
+    if (!lastPaint_ || now - *lastPaint_ >= frame) {
+        return false;
+    }
+    waiting_ = logical;
+    waitingUntil_ = *lastPaint_ + frame;
+    frameEnd_.start(std::chrono::ceil<std::chrono::milliseconds>(waitingUntil_ - now));
+    return true;
+}
+
+void TMainForm::ReleaseWaitingArea() {
+    frameEnd_.stop();
+    const QRect area = std::exchange(waiting_, QRect());
+    if (area.isEmpty()) {
+        return;
+    }
+    invalidated_ |= area;
+    update(area);
+}
+
+std::chrono::nanoseconds TMainForm::FrameInterval() const {
+    if (frameInterval_) {
+        return *frameInterval_;
+    }
+    // A screen that reports no refresh rate is taken to refresh at 60 Hz.
+    const double rate = screenOf(*this)->refreshRate();
+    return std::chrono::nanoseconds(std::llround(1e9 / (rate >= 1.0 ? rate : 60.0)));
+}
+
+void TMainForm::SetPaintPacing(TPaintClock clock, std::optional<std::chrono::nanoseconds> frame) {
+    paintClock_ = std::move(clock);
+    frameInterval_ = frame;
+}
+
 void TMainForm::RepaintNow() {
     // The toolkit paints everything still pending with it, so the paint recomposes all of it.
-    if (invalidated_.isEmpty()) {
+    const QRect area = invalidated_.united(waiting_);
+    frameEnd_.stop();
+    if (area.isEmpty()) {
+        waiting_ = QRect();
         repaint();
     } else {
-        repaint(invalidated_);
+        repaint(area);
+        waiting_ = QRect();
     }
 }
 
@@ -290,7 +352,8 @@ void TMainForm::WindowPaint(const QRect& area) {
     TSceneState& scene = game_.Scene;
     if (game_.Window.RenderPending) {
         // The area being painted holds every area invalidated since the last paint.
-        composer_.Compose(game_, TRect{area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+        const QRect composed = CompositionArea(area);
+        composer_.Compose(game_, TRect{composed.left(), composed.top(), composed.right() + 1, composed.bottom() + 1});
         game_.Window.RenderPending = false;
         ++compositions_;
     }
@@ -302,9 +365,11 @@ void TMainForm::WindowPaint(const QRect& area) {
 
 void TMainForm::PaintAtDeviceScale(const QRect& area) {
     const QRect windowDevice = device_.ToDevice(area);
-    const QRect buffer = windowDevice.translated(-device_.Offset).intersected(QRect(QPoint(0, 0), DeviceWindowSize()));
-    if (game_.Window.RenderPending && !buffer.isEmpty()) {
-        composer_.Compose(game_, TRect{buffer.left(), buffer.top(), buffer.right() + 1, buffer.bottom() + 1});
+    const QRect bufferRect(QPoint(0, 0), DeviceWindowSize());
+    const QRect buffer = windowDevice.translated(-device_.Offset).intersected(bufferRect);
+    const QRect composed = device_.ToDevice(CompositionArea(area)).translated(-device_.Offset).intersected(bufferRect);
+    if (game_.Window.RenderPending && !composed.isEmpty()) {
+        composer_.Compose(game_, TRect{composed.left(), composed.top(), composed.right() + 1, composed.bottom() + 1});
         game_.Window.RenderPending = false;
         ++compositions_;
     }
@@ -433,6 +498,7 @@ void TMainForm::ReleaseHintBalloon() {
 
 void TMainForm::paintEvent(QPaintEvent* event) {
     invalidated_ = QRect();
+    lastPaint_ = paintClock_();
     WindowPaint(event->rect());
 }
 
@@ -448,6 +514,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     // Closing the game's window ends the game, even while a help viewer is still open.
     if (event->isAccepted()) {
+        // Nothing is painted on a closed window.
+        frameEnd_.stop();
+        waiting_ = QRect();
         QCoreApplication::quit();
     }
 }
