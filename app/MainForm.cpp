@@ -6,6 +6,7 @@
 #include "app/PictureExport.h"
 #include "app/ShortcutKeys.h"
 #include "app/StartUp.h"
+#include "app/SurfacePixels.h"
 #include "app/WindowShape.h"
 #include "dialogs/HtmlHlp.h"
 #include "dialogs/SettingsStore.h"
@@ -23,6 +24,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -68,11 +70,7 @@ public:
         for (int row = 0; row < area.height(); ++row) {
             const std::uint8_t* from =
                 bits + static_cast<std::size_t>(area.top() + row) * bytesPerRow + area.left() * kBytesPerPixel;
-            auto* to = reinterpret_cast<QRgb*>(target + row * targetBytesPerRow);
-            for (int column = 0; column < area.width(); ++column, from += kBytesPerPixel) {
-                // The buffer holds blue, green, red in that order.
-                to[column] = qRgb(from[2], from[1], from[0]);
-            }
+            Bgr24ToRgb32(from, reinterpret_cast<std::uint32_t*>(target + row * targetBytesPerRow), area.width());
         }
         if (!device_) {
             painter_.drawImage(area.topLeft(), scratch_, QRect(QPoint(0, 0), area.size()));
@@ -379,14 +377,38 @@ void TMainForm::PaintAtDeviceScale(const QRect& area) {
         game_.Scene.ScreenBuffer->Show(context);
     }
     if (game_.Window.FullScreen) {
-        const QRegion fill = QRegion(windowDevice).subtracted(deviceShape_.translated(device_.Offset));
-        for (const QRect& part : fill) {
-            painter.fillRect(QRectF(part.left() / device_.Ratio, part.top() / device_.Ratio,
-                                    part.width() / device_.Ratio, part.height() / device_.Ratio),
-                             kFullScreenFill);
-        }
+        PaintFullScreenFill(painter, windowDevice);
     }
     ReportFirstPaint();
+}
+
+const QRegion& TMainForm::FullScreenFill() {
+    if (fillShape_ != deviceShape_ || fillOffset_ != device_.Offset || fillSize_ != size() ||
+        fillRatio_ != device_.Ratio) {
+        fillShape_ = deviceShape_;
+        fillOffset_ = device_.Offset;
+        fillSize_ = size();
+        fillRatio_ = device_.Ratio;
+        fullScreenFill_ = QRegion(device_.ToDevice(rect())).subtracted(deviceShape_.translated(device_.Offset));
+    }
+    return fullScreenFill_;
+}
+
+void TMainForm::PaintFullScreenFill(QPainter& painter, const QRect& windowDevice) {
+    // The region's rectangles run in bands from the top down, so the bands the area crosses
+    // are found by a search instead of a pass over the thousands of rows of the stage's edge.
+    const QRegion& fill = FullScreenFill();
+    const QRect* first = std::partition_point(fill.begin(), fill.end(),
+                                              [&](const QRect& part) { return part.bottom() < windowDevice.top(); });
+    for (const QRect* part = first; part != fill.end() && part->top() <= windowDevice.bottom(); ++part) {
+        const QRect clipped = part->intersected(windowDevice);
+        if (clipped.isEmpty()) {
+            continue;
+        }
+        painter.fillRect(QRectF(clipped.left() / device_.Ratio, clipped.top() / device_.Ratio,
+                                clipped.width() / device_.Ratio, clipped.height() / device_.Ratio),
+                         kFullScreenFill);
+    }
 }
 
 void TMainForm::FormKeyDown(const QKeyEvent& event) {
