@@ -24,7 +24,6 @@
 #include <QPainter>
 #include <QScreen>
 
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -377,38 +376,14 @@ void TMainForm::PaintAtDeviceScale(const QRect& area) {
         game_.Scene.ScreenBuffer->Show(context);
     }
     if (game_.Window.FullScreen) {
-        PaintFullScreenFill(painter, windowDevice);
+        const QRegion fill = QRegion(windowDevice).subtracted(deviceShape_.translated(device_.Offset));
+        for (const QRect& part : fill) {
+            painter.fillRect(QRectF(part.left() / device_.Ratio, part.top() / device_.Ratio,
+                                    part.width() / device_.Ratio, part.height() / device_.Ratio),
+                             kFullScreenFill);
+        }
     }
     ReportFirstPaint();
-}
-
-const QRegion& TMainForm::FullScreenFill() {
-    if (fillShape_ != deviceShape_ || fillOffset_ != device_.Offset || fillSize_ != size() ||
-        fillRatio_ != device_.Ratio) {
-        fillShape_ = deviceShape_;
-        fillOffset_ = device_.Offset;
-        fillSize_ = size();
-        fillRatio_ = device_.Ratio;
-        fullScreenFill_ = QRegion(device_.ToDevice(rect())).subtracted(deviceShape_.translated(device_.Offset));
-    }
-    return fullScreenFill_;
-}
-
-void TMainForm::PaintFullScreenFill(QPainter& painter, const QRect& windowDevice) {
-    // The region's rectangles run in bands from the top down, so the bands the area crosses
-    // are found by a search instead of a pass over the thousands of rows of the stage's edge.
-    const QRegion& fill = FullScreenFill();
-    const QRect* first = std::partition_point(fill.begin(), fill.end(),
-                                              [&](const QRect& part) { return part.bottom() < windowDevice.top(); });
-    for (const QRect* part = first; part != fill.end() && part->top() <= windowDevice.bottom(); ++part) {
-        const QRect clipped = part->intersected(windowDevice);
-        if (clipped.isEmpty()) {
-            continue;
-        }
-        painter.fillRect(QRectF(clipped.left() / device_.Ratio, clipped.top() / device_.Ratio,
-                                clipped.width() / device_.Ratio, clipped.height() / device_.Ratio),
-                         kFullScreenFill);
-    }
 }
 
 void TMainForm::FormKeyDown(const QKeyEvent& event) {

@@ -20,8 +20,6 @@
 #include <functional>
 #include <optional>
 
-class QPainter;
-
 // The game's one window: borderless, shaped like the rainbow over the stage plus the palette
 // column and the toolbar strip, its face copied from the screen buffer. It turns the toolkit's
 // events into the pointer tracker's and the commands' calls and does what they ask of a window.
@@ -110,10 +108,6 @@ private:
     QRect CompositionArea(const QRect& area) const { return waiting_.isEmpty() ? area : area.united(waiting_); }
     void WindowPaint(const QRect& area);
     void PaintAtDeviceScale(const QRect& area);
-    // Full screen: what lies outside the window's shape, in the window's device pixels, made
-    // again only when the shape, its place or the window's size change.
-    const QRegion& FullScreenFill();
-    void PaintFullScreenFill(QPainter& painter, const QRect& windowDevice);
     void ApplyWindowShape();
     // The window's size in device pixels, from the backdrop's size in the store.
     QSize DeviceWindowSize() const;
@@ -150,11 +144,6 @@ private:
     std::optional<std::chrono::steady_clock::time_point> lastPaint_;
     TPaintClock paintClock_ = [] { return std::chrono::steady_clock::now(); };
     std::optional<std::chrono::nanoseconds> frameInterval_;
-    QRegion fullScreenFill_;
-    QRegion fillShape_;
-    QPoint fillOffset_;
-    QSize fillSize_;
-    double fillRatio_ = 0;
 };
 
 // Runs a command of the window's game with the window as its host.

@@ -35,7 +35,8 @@ bool hasShuffle() {
 
 void Bgr24ToRgb32Plain(const std::uint8_t* from, std::uint32_t* to, std::int32_t width) {
     for (std::int32_t x = 0; x < width; ++x, from += 3) {
-        to[x] = kOpaque | static_cast<std::uint32_t>(from[2]) << 16 | static_cast<std::uint32_t>(from[1]) << 8 | from[0];
+        to[x] =
+            kOpaque | static_cast<std::uint32_t>(from[2]) << 16 | static_cast<std::uint32_t>(from[1]) << 8 | from[0];
     }
 }
 

@@ -21,8 +21,8 @@ void convertArea(benchmark::State& state) {
     std::vector<std::uint32_t> to(static_cast<std::size_t>(side) * side);
     for (auto _ : state) {
         for (std::int32_t row = 0; row < side; ++row) {
-            Convert(from.data() + static_cast<std::size_t>(row) * side * 3, to.data() + static_cast<std::size_t>(row) * side,
-                    side);
+            Convert(from.data() + static_cast<std::size_t>(row) * side * 3,
+                    to.data() + static_cast<std::size_t>(row) * side, side);
         }
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
