@@ -7,6 +7,7 @@
 #include "app/PictureExport.h"
 #include "app/ShortcutKeys.h"
 #include "app/StartUp.h"
+#include "app/SurfacePixels.h"
 #include "app/WindowShape.h"
 #include "dialogs/HtmlHlp.h"
 #include "dialogs/SettingsStore.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -94,11 +96,7 @@ private:
         for (int row = 0; row < strip.height(); ++row) {
             const std::uint8_t* from =
                 bits + static_cast<std::size_t>(strip.top() + row) * bytesPerRow + strip.left() * kBytesPerPixel;
-            auto* to = reinterpret_cast<QRgb*>(target + row * targetBytesPerRow);
-            for (int column = 0; column < strip.width(); ++column, from += kBytesPerPixel) {
-                // The buffer holds blue, green, red in that order.
-                to[column] = qRgb(from[2], from[1], from[0]);
-            }
+            Bgr24ToRgb32(from, reinterpret_cast<std::uint32_t*>(target + row * targetBytesPerRow), strip.width());
         }
     }
 
@@ -143,11 +141,15 @@ TMainForm::TMainForm(TGame& game)
     mainTimer_.setInterval(kTimerIntervalMs);
     connect(&mainTimer_, &QTimer::timeout, this, &TMainForm::mainTimerTimer);
     mainTimer_.start();
+    frameEnd_.setSingleShot(true);
+    frameEnd_.setTimerType(Qt::PreciseTimer);
+    connect(&frameEnd_, &QTimer::timeout, this, &TMainForm::ReleaseWaitingArea);
     FormCreate();
 }
 
 TMainForm::~TMainForm() {
     mainTimer_.stop();
+    frameEnd_.stop();
 }
 
 void TMainForm::FormCreate() {
@@ -280,22 +282,77 @@ void TMainForm::ApplyWindowShape() {
 void TMainForm::Invalidate(const std::optional<TRect>& area) {
     game_.Window.RenderPending = true;
     if (!area) {
+        // The whole window is painted at once, the held-back area with it.
+        frameEnd_.stop();
+        waiting_ = QRect();
         invalidated_ = rect();
         update();
         return;
     }
     const QRect device(QPoint(area->Left, area->Top), QPoint(area->Right - 1, area->Bottom - 1));
     const QRect logical = PlainPixels() ? device : device_.ToLogical(device.translated(device_.Offset));
+    if (HoldUntilFrameEnd(logical)) {
+        return;
+    }
     invalidated_ |= logical;
     update(logical);
 }
 
+bool TMainForm::HoldUntilFrameEnd(const QRect& logical) {
+    const std::chrono::steady_clock::time_point now = paintClock_();
+    if (!waiting_.isEmpty()) {
+        waiting_ |= logical;
+        // A frame end that came and went without its timer (a busy event loop) holds nothing
+        // back any longer.
+        if (now >= waitingUntil_) {
+            ReleaseWaitingArea();
+        }
+        return true;
+    }
+    const std::chrono::nanoseconds frame = FrameInterval();
+    if (!lastPaint_ || now - *lastPaint_ >= frame) {
+        return false;
+    }
+    waiting_ = logical;
+    waitingUntil_ = *lastPaint_ + frame;
+    frameEnd_.start(std::chrono::ceil<std::chrono::milliseconds>(waitingUntil_ - now));
+    return true;
+}
+
+void TMainForm::ReleaseWaitingArea() {
+    frameEnd_.stop();
+    const QRect area = std::exchange(waiting_, QRect());
+    if (area.isEmpty()) {
+        return;
+    }
+    invalidated_ |= area;
+    update(area);
+}
+
+std::chrono::nanoseconds TMainForm::FrameInterval() const {
+    if (frameInterval_) {
+        return *frameInterval_;
+    }
+    // A screen that reports no refresh rate is taken to refresh at 60 Hz.
+    const double rate = screenOf(*this)->refreshRate();
+    return std::chrono::nanoseconds(std::llround(1e9 / (rate >= 1.0 ? rate : 60.0)));
+}
+
+void TMainForm::SetPaintPacing(TPaintClock clock, std::optional<std::chrono::nanoseconds> frame) {
+    paintClock_ = std::move(clock);
+    frameInterval_ = frame;
+}
+
 void TMainForm::RepaintNow() {
     // The toolkit paints everything still pending with it, so the paint recomposes all of it.
-    if (invalidated_.isEmpty()) {
+    const QRect area = invalidated_.united(waiting_);
+    frameEnd_.stop();
+    if (area.isEmpty()) {
+        waiting_ = QRect();
         repaint();
     } else {
-        repaint(invalidated_);
+        repaint(area);
+        waiting_ = QRect();
     }
 }
 
@@ -322,7 +379,8 @@ void TMainForm::WindowPaint(const QRect& area) {
     TSceneState& scene = game_.Scene;
     if (game_.Window.RenderPending) {
         // The area being painted holds every area invalidated since the last paint.
-        composer_.Compose(game_, TRect{area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+        const QRect composed = CompositionArea(area);
+        composer_.Compose(game_, TRect{composed.left(), composed.top(), composed.right() + 1, composed.bottom() + 1});
         game_.Window.RenderPending = false;
         ++compositions_;
     }
@@ -334,9 +392,11 @@ void TMainForm::WindowPaint(const QRect& area) {
 
 void TMainForm::PaintAtDeviceScale(const QRect& area) {
     const QRect windowDevice = device_.ToDevice(area);
-    const QRect buffer = windowDevice.translated(-device_.Offset).intersected(QRect(QPoint(0, 0), DeviceWindowSize()));
-    if (game_.Window.RenderPending && !buffer.isEmpty()) {
-        composer_.Compose(game_, TRect{buffer.left(), buffer.top(), buffer.right() + 1, buffer.bottom() + 1});
+    const QRect bufferRect(QPoint(0, 0), DeviceWindowSize());
+    const QRect buffer = windowDevice.translated(-device_.Offset).intersected(bufferRect);
+    const QRect composed = device_.ToDevice(CompositionArea(area)).translated(-device_.Offset).intersected(bufferRect);
+    if (game_.Window.RenderPending && !composed.isEmpty()) {
+        composer_.Compose(game_, TRect{composed.left(), composed.top(), composed.right() + 1, composed.bottom() + 1});
         game_.Window.RenderPending = false;
         ++compositions_;
     }
@@ -493,6 +553,7 @@ void TMainForm::ReleaseHintBalloon() {
 
 void TMainForm::paintEvent(QPaintEvent* event) {
     invalidated_ = QRect();
+    lastPaint_ = paintClock_();
     WindowPaint(event->rect());
 }
 
@@ -508,6 +569,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     // Closing the game's window ends the game, even while a help viewer is still open.
     if (event->isAccepted()) {
+        // Nothing is painted on a closed window.
+        frameEnd_.stop();
+        waiting_ = QRect();
         QCoreApplication::quit();
     }
 }

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 
 // The game's one window: borderless, shaped like the rainbow over the stage plus the palette
@@ -54,6 +56,12 @@ public:
     int GrabCursor() const { return grabCursor_; }
     // How many paints recomposed the picture, for tests and measurements.
     int CompositionCount() const { return compositions_; }
+    // The clock and the frame interval the paints are paced by: the steady clock and the
+    // screen's refresh interval unless a test gives others (a zero interval paints at once).
+    using TPaintClock = std::function<std::chrono::steady_clock::time_point()>;
+    void SetPaintPacing(TPaintClock clock, std::optional<std::chrono::nanoseconds> frame);
+    // Whether an invalidated area waits for the end of the displayed frame.
+    bool PaintWaiting() const { return !waiting_.isEmpty(); }
 
     // TPointerHost and TCommandHost
     void Invalidate(const std::optional<TRect>& area) override;
@@ -89,6 +97,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Holds back an area invalidated within a frame of the last paint, together with every area
+    // invalidated after it, until the frame ends; true when the area was held back.
+    bool HoldUntilFrameEnd(const QRect& logical);
+    // Hands the held-back area to the toolkit's paint and forgets it.
+    void ReleaseWaitingArea();
+    std::chrono::nanoseconds FrameInterval() const;
+    // The area a paint of this area recomposes: the held-back area too, which a later paint
+    // only shows.
+    QRect CompositionArea(const QRect& area) const { return waiting_.isEmpty() ? area : area.united(waiting_); }
     void WindowPaint(const QRect& area);
     void PaintAtDeviceScale(const QRect& area);
     void ApplyWindowShape();
@@ -125,6 +142,14 @@ private:
     int compositions_ = 0;
     // What was invalidated since the last paint (logical pixels), for RepaintNow.
     QRect invalidated_;
+    // Paints come at most once per displayed frame: moves arrive faster than the screen
+    // refreshes, and each paint costs the toolkit and the X server as much as a whole move.
+    QTimer frameEnd_;
+    QRect waiting_;
+    std::chrono::steady_clock::time_point waitingUntil_;
+    std::optional<std::chrono::steady_clock::time_point> lastPaint_;
+    TPaintClock paintClock_ = [] { return std::chrono::steady_clock::now(); };
+    std::optional<std::chrono::nanoseconds> frameInterval_;
 };
 
 // Runs a command of the window's game with the window as its host.
