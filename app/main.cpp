@@ -4,17 +4,14 @@
 #include "app/EarlyStart.h"
 #include "app/FileCommands.h"
 #include "app/GameApplication.h"
+#include "app/LateSoundLoad.h"
 #include "app/MainForm.h"
 #include "app/StartUp.h"
 #include "dialogs/SettingsStore.h"
 #include "platform/qt/CompiledResources.h"
-#include "platform/qt/PluginLibrary.h"
 #include "platform/qt/QtMessageSink.h"
-#include "platform/qt/SoundPlayer.h"
 
-#include <QEvent>
 #include <QScreen>
-#include <QTimer>
 
 #include <malloc.h>
 
@@ -29,31 +26,6 @@ namespace {
 std::vector<std::string> argumentsAfterProgram(int argc, char** argv) {
     return std::vector<std::string>(argv + 1, argv + argc);
 }
-
-// Starts loading the sound library on a worker once the window's first frame is painted: the
-// frame does not need it, and by the first hover it is there.
-class TLoadSoundAfterFirstPaint : public QObject {
-public:
-    explicit TLoadSoundAfterFirstPaint(QWidget& window) : window_(window) { window_.installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &window_ && event->type() == QEvent::Paint) {
-            window_.removeEventFilter(this);
-            // Queued, so the load starts after this paint has reached the screen.
-            QTimer::singleShot(0, this, [] {
-                TSoundPlayer::OutputLibrary().LoadInBackground();
-                // The start's freed memory (an early build thrown away for a small screen, the
-                // inflated files) stays with the threads that allocated it unless handed back.
-                malloc_trim(0);
-            });
-        }
-        return false;
-    }
-
-private:
-    QWidget& window_;
-};
 
 } // namespace
 
@@ -117,7 +89,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Pippavanta"));
 
     TMainForm form(*game);
-    TLoadSoundAfterFirstPaint soundLoader(form);
+    TLoadSoundAtFirstPointer soundLoader(form);
     form.show();
     if (!commandLine.SceneFile.empty()) {
         try {

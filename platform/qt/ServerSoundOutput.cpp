@@ -27,19 +27,19 @@ constexpr auto kPollInterval = std::chrono::milliseconds(5);
 constexpr pa_usec_t kPlayedOutUsec = 2'000;
 
 // The server's name for the format of the samples; nothing for one it cannot play.
-std::optional<pa_sample_spec> sampleSpecOf(const TWavImage& wav) {
+std::optional<pa_sample_spec> sampleFormatOf(const TWavImage& wav) {
     if (wav.SampleRate <= 0 || wav.Channels <= 0 || wav.Channels > static_cast<int>(PA_CHANNELS_MAX) ||
         (wav.BitsPerSample != 8 && wav.BitsPerSample != 16)) {
         return std::nullopt;
     }
-    pa_sample_spec spec;
-    spec.format = wav.BitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
-    spec.rate = static_cast<std::uint32_t>(wav.SampleRate);
-    spec.channels = static_cast<std::uint8_t>(wav.Channels);
-    if (!pa_sample_spec_valid(&spec)) {
+    pa_sample_spec sampleFormat;
+    sampleFormat.format = wav.BitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
+    sampleFormat.rate = static_cast<std::uint32_t>(wav.SampleRate);
+    sampleFormat.channels = static_cast<std::uint8_t>(wav.Channels);
+    if (!pa_sample_spec_valid(&sampleFormat)) {
         return std::nullopt;
     }
-    return spec;
+    return sampleFormat;
 }
 
 // One sound on its way to the server, on a thread of its own: the connection and the writes,
@@ -47,7 +47,8 @@ std::optional<pa_sample_spec> sampleSpecOf(const TWavImage& wav) {
 // stop request is a flag it reads between pieces.
 class TPlayback {
 public:
-    TPlayback(const TWavImage& wav, const pa_sample_spec& spec) : wav_(wav), spec_(spec), thread_([this] { run(); }) {}
+    TPlayback(const TWavImage& wav, const pa_sample_spec& sampleFormat)
+        : wav_(wav), sampleFormat_(sampleFormat), thread_([this] { run(); }) {}
     ~TPlayback() {
         Stop();
         thread_.join();
@@ -65,22 +66,22 @@ private:
     }
 
     void play() {
-        const pa_sample_spec& spec = spec_;
+        const pa_sample_spec& sampleFormat = sampleFormat_;
         pa_buffer_attr buffer;
         buffer.maxlength = static_cast<std::uint32_t>(-1);
-        buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kServerBufferUsec, &spec));
+        buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kServerBufferUsec, &sampleFormat));
         // Playback starts with the first piece, so a sound shorter than the buffer is heard.
-        buffer.prebuf = static_cast<std::uint32_t>(pa_frame_size(&spec));
+        buffer.prebuf = static_cast<std::uint32_t>(pa_frame_size(&sampleFormat));
         buffer.minreq = static_cast<std::uint32_t>(-1);
         buffer.fragsize = static_cast<std::uint32_t>(-1);
         int error = 0;
-        pa_simple* server =
-            pa_simple_new(nullptr, "Pippavanta", PA_STREAM_PLAYBACK, nullptr, "spoken name", &spec, nullptr, &buffer, &error);
+        pa_simple* server = pa_simple_new(nullptr, "Pippavanta", PA_STREAM_PLAYBACK, nullptr, "spoken name",
+                                          &sampleFormat, nullptr, &buffer, &error);
         if (server == nullptr) {
             return; // no sound server: the game stays silent
         }
-        const std::size_t frame = pa_frame_size(&spec);
-        const std::size_t piece = std::max(frame, pa_usec_to_bytes(kPieceUsec, &spec));
+        const std::size_t frame = pa_frame_size(&sampleFormat);
+        const std::size_t piece = std::max(frame, pa_usec_to_bytes(kPieceUsec, &sampleFormat));
         const std::size_t whole = wav_.Samples.size() / frame * frame;
         bool failed = false;
         for (std::size_t offset = 0; offset < whole && !stopping_ && !failed;) {
@@ -105,7 +106,7 @@ private:
     }
 
     const TWavImage wav_;
-    const pa_sample_spec spec_;
+    const pa_sample_spec sampleFormat_;
     std::atomic<bool> stopping_{false};
     std::atomic<bool> finished_{false};
     std::thread thread_; // last: it starts once the members above are made
@@ -117,11 +118,11 @@ public:
         Stop();
         // Sounds cut off earlier end on their own threads; the ones done are let go here.
         std::erase_if(playbacks_, [](const std::unique_ptr<TPlayback>& playback) { return playback->Finished(); });
-        const auto spec = sampleSpecOf(wav);
-        if (!spec) {
+        const auto sampleFormat = sampleFormatOf(wav);
+        if (!sampleFormat) {
             return false;
         }
-        playbacks_.push_back(std::make_unique<TPlayback>(wav, *spec));
+        playbacks_.push_back(std::make_unique<TPlayback>(wav, *sampleFormat));
         return true;
     }
 

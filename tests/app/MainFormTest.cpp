@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GameFixture.h"
 
+#include "app/LateSoundLoad.h"
 #include "app/WindowComposer.h"
 #include "layers/Compositor.h"
+#include "platform/qt/PluginLibrary.h"
+#include "platform/qt/SoundPlayer.h"
 #include "pointer/DirtyRects.h"
 
 #include <QGuiApplication>
+#include <QPaintEvent>
 #include <QScreen>
 #include <QTimer>
 
@@ -144,6 +148,19 @@ TEST_F(MainForm, PaintsAnAreaWithTheBuffersPixelsAtTheirPlaces) {
 std::vector<std::uint8_t> bufferBytes(const TGame& game) {
     const TRGBPicter& buffer = *game.Scene.ScreenBuffer->Picter;
     return {buffer.Bits, buffer.Bits + static_cast<std::size_t>(buffer.Width) * buffer.Height * 3};
+}
+
+// The sound library is not needed until the pointer comes over the window; a game shown
+// and left alone does not load it.
+TEST_F(MainForm, LoadsTheSoundLibraryOnlyOnceThePointerComesOverIt) {
+    TLoadSoundAtFirstPointer loader(*form);
+    QPaintEvent paint(form->rect());
+    QApplication::sendEvent(form.get(), &paint);
+    QApplication::processEvents();
+    EXPECT_FALSE(TSoundPlayer::OutputLibrary().LoadStarted());
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(form.get(), &enter);
+    EXPECT_TRUE(TSoundPlayer::OutputLibrary().LoadStarted());
 }
 
 TEST_F(MainForm, ClosingItEndsTheGameEvenWithAnotherWindowOpen) {
