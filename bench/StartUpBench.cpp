@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game's own work at start-up and at a fruit switch, on the real resources and without a
 // window: the background composed in one band and in bands on the row-band threads, and the
-// early build with and without its large pictures inflated side by side.
+// build with every picture loaded in turn and with its pictures loaded ahead side by side.
+#include "app/EarlyStart.h"
 #include "app/SceneAssembly.h"
 #include "app/StartUp.h"
-#include "graphics/PrefetchedInflation.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/qt/CompiledResources.h"
@@ -35,21 +35,13 @@ void BM_StartGame(benchmark::State& state) {
     platform::CompiledResources resources;
     platform::ScopedResourceProvider provider(&resources);
     platform::CapturedMessages messages;
-    const bool prefetch = state.range(0) != 0;
+    const bool ahead = state.range(0) != 0;
     for (auto _ : state) {
-        if (prefetch) {
-            for (const char* name : {"abc11", "abc12", "abc3", "abc13", "abc14", "abc15", "abc16", "abc18", "abc19"}) {
-                if (const auto found = platform::findResource(name)) {
-                    PrefetchInflation(*found);
-                }
-            }
-        }
-        auto game = StartGame(1024, 768);
-        DropPrefetchedInflations();
+        auto game = ahead ? StartGameSideBySide(1024, 768) : StartGame(1024, 768);
         benchmark::DoNotOptimize(game.get());
     }
 }
-// 0: every picture inflated in turn; 1: the fixed pictures inflated side by side first.
+// 0: every picture loaded in turn; 1: the pictures loaded ahead side by side.
 BENCHMARK(BM_StartGame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "graphics/ListOfImages.h"
 #include "graphics/PictureSource.h"
-#include "graphics/PrefetchedInflation.h"
 #include "graphics/Zlib.h"
 #include "platform/LittleEndian.h"
 #include "platform/MessageBox.h"
@@ -95,7 +94,7 @@ bool DecodePicterFromResource(TRGBPicter& picture, std::string_view name, double
     if (!resource.Resource || resource.Resource->empty()) {
         return false;
     }
-    const std::vector<std::uint8_t> file = InflatePrefetched(*resource.Resource);
+    const std::vector<std::uint8_t> file = DecompressStream(*resource.Resource);
     const auto geometry = readGeometry(file);
     if (!geometry) {
         return false;
