@@ -24,20 +24,6 @@ constexpr std::string_view kStageTable = "ZZSM";
 constexpr std::string_view kButtonTable = "ZZXM";
 constexpr std::string_view kPaletteTable = "ZZQ";
 
-// Whether the toolkit will talk to the X server itself, and to the one DISPLAY names: asked
-// for it by name, or left to choose in an X session. A wrong answer costs only a rebuild.
-bool toolkitUsesX() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform != nullptr && *platform != '\0') {
-        return std::strcmp(platform, "xcb") == 0 || std::strncmp(platform, "xcb:", 4) == 0;
-    }
-    const char* display = std::getenv("DISPLAY");
-    const char* session = std::getenv("XDG_SESSION_TYPE");
-    const bool waylandSession = (session != nullptr && std::strcmp(session, "wayland") == 0) ||
-                                std::getenv("WAYLAND_DISPLAY") != nullptr;
-    return display != nullptr && *display != '\0' && !waylandSession;
-}
-
 } // namespace
 
 std::vector<TPictureRequest> PicturesTheStartLoads(double scale, std::int32_t fruit) {
@@ -74,7 +60,11 @@ std::vector<TPictureRequest> PicturesTheStartLoads(double scale, std::int32_t fr
 }
 
 std::optional<TScreenSize> AskedScreenSize(double devicePixelRatio) {
-    if (!toolkitUsesX() || !(devicePixelRatio > 0)) {
+    // Only where the toolkit will talk to the X server itself, and to the same one; the
+    // program names the platform before this is asked (PreferX11Platform).
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform == nullptr || !(std::strcmp(platform, "xcb") == 0 || std::strncmp(platform, "xcb:", 4) == 0) ||
+        !(devicePixelRatio > 0)) {
         return std::nullopt;
     }
     int screenNumber = 0;

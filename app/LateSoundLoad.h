@@ -7,8 +7,7 @@ class QWidget;
 
 // Starts loading the sound library on a worker when the pointer first comes over the window:
 // nothing is said before the pointer has rested on a part for a while, and by then the
-// library is there, so a game left alone does not hold it. Also hands the start's freed
-// memory back once the first frame is painted.
+// library is there, so a game left alone does not hold it.
 class TLoadSoundAtFirstPointer : public QObject {
 public:
     explicit TLoadSoundAtFirstPointer(QWidget& window);
@@ -18,5 +17,4 @@ protected:
 
 private:
     QWidget& window_;
-    bool painted_ = false;
 };

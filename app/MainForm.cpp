@@ -425,10 +425,11 @@ void TMainForm::ReportFirstPaint() {
     // Queued, so the frame reaches the screen first; a drag starts long after.
     QTimer::singleShot(0, this, [this] {
         GrabHand();
-        if (FlattenStageDecorations(game_)) {
-            // The decorations' pictures lay in the start's memory arenas, amid what stays.
-            malloc_trim(0);
-        }
+        FlattenStageDecorations(game_);
+        // The start's freed memory (the decorations' pictures, an early build thrown away for a
+        // small screen, the inflated files) stays with the threads that allocated it unless
+        // handed back.
+        malloc_trim(0);
         // The start has inflated its pictures; what is read later (a fruit at a switch, a
         // sound) comes back from the program file, page by page.
         platform::CompiledResources::releaseResidentPages();

@@ -49,9 +49,9 @@ int main(int argc, char** argv) {
     platform::setMessageSink(&messages);
 
     // Full screen as asked for now, or as the player left it last time.
-    TSettings earlySettings;
-    LoadSettings(earlySettings);
-    TEarlyStart early(earlyCommandLine.FullScreen || earlySettings.FullScreen != 0);
+    TSettings settings;
+    LoadSettings(settings);
+    TEarlyStart early(earlyCommandLine.FullScreen || settings.FullScreen != 0);
     // The application object tells the screen size that decides the scale, and takes its own
     // options out of argv.
     TGameApplication application(argc, argv);
@@ -63,9 +63,6 @@ int main(int argc, char** argv) {
     try {
         const QScreen* primary = QGuiApplication::primaryScreen();
         const QSize screen = primary->size();
-        // Full screen as asked for now, or as the player left it last time.
-        TSettings settings;
-        LoadSettings(settings);
         const bool fullScreen = commandLine.FullScreen || settings.FullScreen != 0;
         const double ratio = primary->devicePixelRatio();
         game = early.Take(screen.width(), screen.height());

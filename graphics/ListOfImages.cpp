@@ -21,21 +21,14 @@ bool withinKey(std::uint8_t value, std::int32_t key, std::int32_t tolerance) {
 // Makes target an exact copy of source, pixels, size, key and name; false (target untouched)
 // when the pixels cannot be allocated.
 bool copyPicture(const TRGBPicter& source, TRGBPicter& target) {
-    std::uint8_t* bits = AllocatePixelBuffer(source.Width, source.Height);
-    if (bits == nullptr) {
+    TRGBPicter copy = source;
+    copy.Bits = AllocatePixelBuffer(source.Width, source.Height);
+    if (copy.Bits == nullptr) {
         return false;
     }
-    std::memcpy(bits, source.Bits,
+    std::memcpy(copy.Bits, source.Bits,
                 static_cast<std::size_t>(source.Width) * static_cast<std::size_t>(source.Height) * kBytesPerPixel);
-    ReleasePixelBuffer(target.Bits);
-    target.Bits = bits;
-    target.Width = source.Width;
-    target.Height = source.Height;
-    target.KeyRed = source.KeyRed;
-    target.KeyGreen = source.KeyGreen;
-    target.KeyBlue = source.KeyBlue;
-    target.KeyTolerance = source.KeyTolerance;
-    target.Name = source.Name;
+    MovePicture(copy, target);
     return true;
 }
 

@@ -81,19 +81,6 @@ void runLoader() {
     --store.running;
 }
 
-void movePicture(TRGBPicter& source, TRGBPicter& target) {
-    ReleasePixelBuffer(target.Bits);
-    target.Bits = source.Bits;
-    source.Bits = nullptr;
-    target.Width = source.Width;
-    target.Height = source.Height;
-    target.KeyRed = source.KeyRed;
-    target.KeyGreen = source.KeyGreen;
-    target.KeyBlue = source.KeyBlue;
-    target.KeyTolerance = source.KeyTolerance;
-    target.Name = std::move(source.Name);
-}
-
 } // namespace
 
 void PrefetchPictures(const std::vector<TPictureRequest>& requests, double scale) {
@@ -136,7 +123,7 @@ bool TakePrefetchedPicture(TRGBPicter& picture, std::string_view name, double sc
     store.changed.wait(lock, [&] { return entry.State == TLoadState::Loaded || entry.State == TLoadState::Failed; });
     const bool loaded = entry.State == TLoadState::Loaded;
     if (loaded) {
-        movePicture(*entry.Picture, picture);
+        MovePicture(*entry.Picture, picture);
     }
     entry.State = TLoadState::Taken;
     entry.Picture.reset();

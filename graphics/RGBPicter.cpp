@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -35,6 +36,18 @@ std::uint8_t* AllocatePixelBuffer(std::int32_t width, std::int32_t height) {
 
 void ReleasePixelBuffer(std::uint8_t* bits) {
     std::free(bits);
+}
+
+void MovePicture(TRGBPicter& source, TRGBPicter& target) {
+    ReleasePixelBuffer(target.Bits);
+    target.Bits = std::exchange(source.Bits, nullptr);
+    target.Width = source.Width;
+    target.Height = source.Height;
+    target.KeyRed = source.KeyRed;
+    target.KeyGreen = source.KeyGreen;
+    target.KeyBlue = source.KeyBlue;
+    target.KeyTolerance = source.KeyTolerance;
+    target.Name = std::move(source.Name);
 }
 
 TRGBPicter* CreatePicter(std::int32_t width, std::int32_t height, std::uint32_t fill) {

@@ -32,6 +32,10 @@ inline constexpr std::size_t kPixelSlackBytes = 1000;
 std::uint8_t* AllocatePixelBuffer(std::int32_t width, std::int32_t height);
 void ReleasePixelBuffer(std::uint8_t* bits);
 
+// Gives target the pixels, size, key and name of source, releasing target's own pixels;
+// source is left without pixels.
+void MovePicture(TRGBPicter& source, TRGBPicter& target);
+
 // A new picture, black, or every pixel set to fill when fill is not 0; nullptr when it
 // cannot be made.
 TRGBPicter* CreatePicter(std::int32_t width, std::int32_t height, std::uint32_t fill);

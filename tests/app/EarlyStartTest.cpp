@@ -133,7 +133,8 @@ TEST(AskedScreenSize, AnswersOnlyFromAnXServerTheToolkitWillUse) {
         const char* platform;
         const char* display;
     };
-    // Display :7777 has no server; the toolkit left to choose uses X only where a display is named.
+    // Display :7777 has no server; a platform left unnamed is not asked about (the program names
+    // it before the question, where it prefers X).
     for (const Case c : {Case{nullptr, ""}, Case{"", ":7777"}, Case{nullptr, ":7777"}, Case{"offscreen", ":0"},
                          Case{"wayland", ":0"}, Case{"xcbx", ":0"}, Case{"xcb", ":7777"}, Case{"xcb:foo", ""}}) {
         const ScopedVariable platform("QT_QPA_PLATFORM", c.platform);

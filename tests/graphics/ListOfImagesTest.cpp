@@ -224,17 +224,19 @@ TEST_F(ListOfImagesTest, KeptPicturesBelongToOneScaleAndFailedLoadsAreNotKept) {
     EXPECT_THROW(store.ReloadImageKept(5, "ABC1"), std::out_of_range);
 }
 
-TEST_F(ListOfImagesTest, KeptPicturesStayWithinTheirLimitDroppingTheOneUsedLongestAgo) {
+// Keeps three pictures in turn under a limit that holds two of them, then changes the
+// resources: a kept copy still shows the old pixels, a fresh load the new ones. The one used
+// longest ago (ABC2) must be the one dropped.
+void expectTheOneUsedLongestAgoDropped(platform::MemoryResources& resources, TListOfImages& images,
+                                       const std::string& trace) {
     const std::vector<std::string> names{"ABC1", "ABC2", "ABC3"};
     for (const std::string& name : names) {
         fixture::AddSolidBmpResource(resources, name, 4, 4, 0x111111, 0xFF00FF);
     }
-    store.KeptBytesLimit = 2 * 4 * 4 * kBytesPerPixel;
-    const std::int32_t slot = store.AddImage("ABC1");
+    const std::int32_t slot = images.AddImage("ABC1");
     for (const char* name : {"ABC1", "ABC2", "ABC1", "ABC3"}) {
-        store.ReloadImageKept(slot, name);
+        images.ReloadImageKept(slot, name);
     }
-    // Changed resources tell a kept copy (the old pixels) from a fresh load (the new ones).
     for (const std::string& name : names) {
         fixture::AddSolidBmpResource(resources, name, 4, 4, 0x222222, 0xFF00FF);
     }
@@ -243,40 +245,26 @@ TEST_F(ListOfImagesTest, KeptPicturesStayWithinTheirLimitDroppingTheOneUsedLonge
         std::uint32_t pixel;
     };
     for (const Case c : {Case{"ABC1", 0x111111}, Case{"ABC3", 0x111111}, Case{"ABC2", 0x222222}}) {
-        store.ReloadImageKept(slot, c.name);
-        EXPECT_EQ(fixture::PixelAt(store.Items(slot), 2, 2), c.pixel) << c.name;
+        images.ReloadImageKept(slot, c.name);
+        const TRGBPicter& picture = images.Items(slot);
+        EXPECT_EQ(fixture::PixelAt(picture, picture.Width / 2, picture.Height / 2), c.pixel) << c.name << trace;
     }
+}
+
+TEST_F(ListOfImagesTest, KeptPicturesStayWithinTheirLimitDroppingTheOneUsedLongestAgo) {
+    store.KeptBytesLimit = 2 * 4 * 4 * kBytesPerPixel;
+    expectTheOneUsedLongestAgoDropped(resources, store, "");
 }
 
 // The limit holds as many pictures beyond two device pixels per design pixel as at two: here two
 // of the three, the one used longest ago dropped.
 TEST_F(ListOfImagesTest, KeptPicturesLimitGrowsWithTheDeviceAreaBeyondTwoDevicePixels) {
-    const std::vector<std::string> names{"ABC1", "ABC2", "ABC3"};
     for (const double scale : {0.5, 0.25, 0.2}) {
-        for (const std::string& name : names) {
-            fixture::AddSolidBmpResource(resources, name, 4, 4, 0x111111, 0xFF00FF);
-        }
         TListOfImages kept;
         kept.ScaleFactor = scale;
         // Two pictures at two device pixels per design pixel.
         kept.KeptBytesLimit = 2 * 8 * 8 * kBytesPerPixel;
-        const std::int32_t slot = kept.AddImage("ABC1");
-        for (const char* name : {"ABC1", "ABC2", "ABC1", "ABC3"}) {
-            kept.ReloadImageKept(slot, name);
-        }
-        for (const std::string& name : names) {
-            fixture::AddSolidBmpResource(resources, name, 4, 4, 0x222222, 0xFF00FF);
-        }
-        struct Case {
-            const char* name;
-            std::uint32_t pixel;
-        };
-        for (const Case c : {Case{"ABC1", 0x111111}, Case{"ABC3", 0x111111}, Case{"ABC2", 0x222222}}) {
-            kept.ReloadImageKept(slot, c.name);
-            const TRGBPicter& picture = kept.Items(slot);
-            EXPECT_EQ(fixture::PixelAt(picture, picture.Width / 2, picture.Height / 2), c.pixel)
-                << c.name << " at " << scale;
-        }
+        expectTheOneUsedLongestAgoDropped(resources, kept, " at scale " + std::to_string(scale));
     }
 }
 
