@@ -59,7 +59,19 @@ std::vector<TPictureRequest> PicturesTheStartLoads(double scale, std::int32_t fr
     return requests;
 }
 
-std::optional<TScreenSize> AskedScreenSize(double devicePixelRatio) {
+void THeldServerConnection::Hold(xcb_connection_t* connection) {
+    Release();
+    connection_ = connection;
+}
+
+void THeldServerConnection::Release() {
+    if (connection_ != nullptr) {
+        xcb_disconnect(connection_);
+        connection_ = nullptr;
+    }
+}
+
+std::optional<TScreenSize> AskedScreenSize(double devicePixelRatio, THeldServerConnection* keepOpen) {
     // Only where the toolkit will talk to the X server itself, and to the same one; the
     // program names the platform before this is asked (PreferX11Platform).
     const char* platform = std::getenv("QT_QPA_PLATFORM");
@@ -81,7 +93,11 @@ std::optional<TScreenSize> AskedScreenSize(double devicePixelRatio) {
                                static_cast<std::int32_t>(screens.data->height_in_pixels / devicePixelRatio)};
         }
     }
-    xcb_disconnect(connection);
+    if (size && keepOpen != nullptr) {
+        keepOpen->Hold(connection);
+    } else {
+        xcb_disconnect(connection);
+    }
     return size;
 }
 
@@ -108,7 +124,7 @@ TEarlyStart::TEarlyStart(bool fullScreen) : heldMessages_(std::make_unique<platf
     TScreenSize screen{kLargeScreenWidth, kLargeScreenHeight};
     if (fullScreen) {
         // Full screen, the scale follows the screen's size; without it, the window is built.
-        if (const auto asked = AskedScreenSize(ratio_)) {
+        if (const auto asked = AskedScreenSize(ratio_, &askedOn_)) {
             screen = *asked;
             fullScreen_ = true;
         }
@@ -138,6 +154,8 @@ void TEarlyStart::Finish() {
 }
 
 std::unique_ptr<TGame> TEarlyStart::Take(std::int32_t screenWidth, std::int32_t screenHeight) {
+    // The toolkit has its own connection by now.
+    askedOn_.Release();
     Finish();
     std::vector<platform::CapturedMessages::Message> held = std::move(heldMessages_->messages);
     // Restores the sink that was installed before the early build began.

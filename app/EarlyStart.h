@@ -22,10 +22,31 @@ struct TScreenSize {
     std::int32_t Height = 0;
 };
 
+struct xcb_connection_t;
+
+// A connection to the X server kept open until released. An X server with no other client
+// resets itself when its last client leaves, which takes tens of milliseconds: the toolkit's
+// own connection, opened just after the screen's size was asked on this one, would wait for it.
+class THeldServerConnection {
+public:
+    THeldServerConnection() = default;
+    ~THeldServerConnection() { Release(); }
+    THeldServerConnection(const THeldServerConnection&) = delete;
+    THeldServerConnection& operator=(const THeldServerConnection&) = delete;
+
+    void Hold(xcb_connection_t* connection);
+    void Release();
+    bool Holding() const { return connection_ != nullptr; }
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+};
+
 // The size of the X screen the toolkit is about to open, asked of the X server directly, before
 // the toolkit is up; nothing when the toolkit will not use X or no server answers. The toolkit
-// may still report another size (several monitors make one X screen): it is a guess.
-std::optional<TScreenSize> AskedScreenSize(double devicePixelRatio);
+// may still report another size (several monitors make one X screen): it is a guess. The
+// connection it was asked on is closed, or handed to keepOpen where one is given.
+std::optional<TScreenSize> AskedScreenSize(double devicePixelRatio, THeldServerConnection* keepOpen = nullptr);
 
 // StartGame with its pictures loaded ahead, side by side on threads of their own, while the
 // build goes on in order and takes each one as it comes to it; the same game.
@@ -65,5 +86,7 @@ private:
     double ratio_ = 1.0;
     // The early game is built full screen, for the screen size the X server gave.
     bool fullScreen_ = false;
+    // The connection the size was asked on, until the toolkit has connected (Take).
+    THeldServerConnection askedOn_;
     std::thread worker_;
 };
