@@ -6,6 +6,7 @@
 #include "app/FruitStage.h"
 #include "app/PictureExport.h"
 #include "app/ShortcutKeys.h"
+#include "app/StartHeap.h"
 #include "app/StartUp.h"
 #include "app/SurfacePixels.h"
 #include "app/WindowShape.h"
@@ -25,8 +26,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -426,10 +425,7 @@ void TMainForm::ReportFirstPaint() {
     QTimer::singleShot(0, this, [this] {
         GrabHand();
         FlattenStageDecorations(game_);
-        // The start's freed memory (the decorations' pictures, an early build thrown away for a
-        // small screen, the inflated files) stays with the threads that allocated it unless
-        // handed back.
-        malloc_trim(0);
+        EndStartHeap();
         // The start has inflated its pictures; what is read later (a fruit at a switch, a
         // sound) comes back from the program file, page by page.
         platform::CompiledResources::releaseResidentPages();

@@ -6,6 +6,7 @@
 #include "app/GameApplication.h"
 #include "app/LateSoundLoad.h"
 #include "app/MainForm.h"
+#include "app/StartHeap.h"
 #include "app/StartUp.h"
 #include "dialogs/SettingsStore.h"
 #include "platform/qt/CompiledResources.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     // pictures and files they inflate would leave several megabytes there once freed; two
     // arenas serve the few threads the game has.
     mallopt(M_ARENA_MAX, 2);
+    UseStartHeap();
     platform::CompiledResources resources;
     platform::setResourceProvider(&resources);
     // Help, the exports, the thumbnail and a refused command line need no window and no
