@@ -11,6 +11,7 @@
 #include "app/SurfacePixels.h"
 #include "app/WindowShape.h"
 #include "dialogs/HtmlHlp.h"
+#include "graphics/RowBands.h"
 #include "dialogs/SettingsStore.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmSettings.h"
@@ -24,6 +25,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 
@@ -51,6 +53,8 @@ const char* const kGrabHandResource = "curGrabHand";
 // Rows converted and drawn at a time: a strip of the widest window stays within the
 // processor's second-level cache, and the scratch picture stays this small whatever the area.
 constexpr int kStripRows = 32;
+// Below this many rows, converting an area on one thread is quicker than waking others.
+constexpr std::int32_t kMinSurfaceBandRows = 128;
 
 // True where strips drawn one below the other land on whole device rows: the logical position
 // of each strip, multiplied back by a power-of-two ratio, is exact.
@@ -76,6 +80,9 @@ public:
         if (area.isEmpty()) {
             return;
         }
+        if (convertOntoSurface(bits, bytesPerRow, area)) {
+            return;
+        }
         const int stripRows =
             !device_ || StripsLandExactly(device_->Ratio) ? std::min(kStripRows, area.height()) : area.height();
         if (scratch_.width() < area.width() || scratch_.height() < stripRows) {
@@ -89,6 +96,49 @@ public:
     }
 
 private:
+    // Where the painter paints on a 32-bit picture in memory and puts the buffer's device
+    // pixels 1:1 on its pixels (the window's backing store, or the picture it is grabbed
+    // into), the area is converted straight into that picture, a band of rows per thread for
+    // a large area; false, doing nothing, on any other surface.
+    bool convertOntoSurface(const std::uint8_t* bits, std::int32_t bytesPerRow, const QRect& area) {
+        const QPaintEngine* engine = painter_.paintEngine();
+        const QPaintDevice* surface = engine != nullptr ? engine->paintDevice() : nullptr;
+        if (surface == nullptr || surface->devType() != QInternal::Image) {
+            return false;
+        }
+        const QImage& image = *static_cast<const QImage*>(surface);
+        if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied &&
+            image.format() != QImage::Format_ARGB32) {
+            return false;
+        }
+        const double ratio = device_ ? device_->Ratio : 1.0;
+        const QTransform transform = painter_.deviceTransform();
+        const QPointF shift(transform.dx(), transform.dy());
+        if (transform.type() > QTransform::TxScale || transform.m11() != ratio || transform.m22() != ratio ||
+            shift != QPointF(shift.toPoint())) {
+            return false;
+        }
+        const QRect target = area.translated(shift.toPoint() + (device_ ? device_->Offset : QPoint()));
+        if (!image.rect().contains(target)) {
+            return false;
+        }
+        // The painter has the picture to itself while it paints, so its pixels are not shared
+        // and are the ones the painter draws on: written in place, they are not detached.
+        auto* pixels = const_cast<std::uint8_t*>(image.constBits());
+        const qsizetype pixelsPerRow = image.bytesPerLine();
+        ForEachRowBand(area.height(), RowBandCount(area.height(), kMinSurfaceBandRows),
+                       [&](std::int32_t, TRowBand band) {
+                           for (std::int32_t row = band.Top; row < band.Bottom; ++row) {
+                               const std::uint8_t* from = bits + static_cast<std::size_t>(area.top() + row) * bytesPerRow +
+                                                          static_cast<std::size_t>(area.left()) * kBytesPerPixel;
+                               auto* to = reinterpret_cast<std::uint32_t*>(pixels + (target.top() + row) * pixelsPerRow) +
+                                          target.left();
+                               Bgr24ToRgb32(from, to, area.width());
+                           }
+                       });
+        return true;
+    }
+
     void convertStrip(const std::uint8_t* bits, std::int32_t bytesPerRow, const QRect& strip) {
         std::uint8_t* target = scratch_.bits();
         const qsizetype targetBytesPerRow = scratch_.bytesPerLine();

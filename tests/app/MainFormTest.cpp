@@ -206,3 +206,38 @@ TEST_F(WindowComposition, RecomposingTheChangedAreasGivesTheWholeCompositionsPix
 }
 
 } // namespace
+
+namespace {
+
+// The window's pixels land where they belong on any surface it is painted on: converted
+// straight into a 32-bit picture, drawn through the painter onto any other, and moved along
+// where the surface's origin is not the window's.
+TEST_F(MainForm, PaintsTheBuffersPixelsOntoEverySurfaceAtItsPlace) {
+    const TLayer* item = scene().PaletteLayers->Front;
+    ASSERT_NE(item, nullptr);
+    active().AddLayer(300, 250, item->ImageIndex, dmColorKey, lfMovable);
+    form->Invalidate(std::nullopt);
+    form->grab();
+    const TRGBPicter& buffer = *game->Scene.ScreenBuffer->Picter;
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied,
+                                        QImage::Format_RGB888}) {
+        for (const QPoint at : {QPoint(0, 0), QPoint(5, 7)}) {
+            QImage surface(form->size() + QSize(at.x(), at.y()), format);
+            surface.fill(Qt::black);
+            form->render(&surface, at);
+            int differing = 0;
+            for (int y = 0; y < buffer.Height; y += 3) {
+                for (int x = 0; x < form->width(); x += 3) {
+                    if (!form->DeviceShape().contains(QPoint(x, y))) {
+                        continue;
+                    }
+                    const std::uint8_t* bgr = buffer.Bits + (static_cast<std::size_t>(y) * buffer.Width + x) * 3;
+                    differing += surface.pixelColor(at + QPoint(x, y)) != QColor(bgr[2], bgr[1], bgr[0]);
+                }
+            }
+            EXPECT_EQ(differing, 0) << "format " << format << " at " << at.x() << "," << at.y();
+        }
+    }
+}
+
+} // namespace
