@@ -63,6 +63,41 @@ bool StripsLandExactly(double ratio) {
     return std::frexp(ratio, &exponent) == 0.5;
 }
 
+// The 32-bit picture in memory a painter paints on, where it puts device pixels 1:1 on the
+// picture's pixels at the given ratio: the window's backing store, or a picture the window is
+// grabbed into. A window device pixel (x, y) is the picture's pixel (x, y) + Shift.
+struct TSurfacePixels {
+    std::uint8_t* Bits = nullptr;
+    qsizetype BytesPerRow = 0;
+    QRect Rect;
+    QPoint Shift;
+
+    std::uint32_t* Row(int y) const { return reinterpret_cast<std::uint32_t*>(Bits + y * BytesPerRow); }
+};
+
+std::optional<TSurfacePixels> surfaceUnder(const QPainter& painter, double ratio) {
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image) {
+        return std::nullopt;
+    }
+    const QImage& image = *static_cast<const QImage*>(device);
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied &&
+        image.format() != QImage::Format_ARGB32) {
+        return std::nullopt;
+    }
+    const QTransform transform = painter.deviceTransform();
+    const QPointF shift(transform.dx(), transform.dy());
+    if (transform.type() > QTransform::TxScale || transform.m11() != ratio || transform.m22() != ratio ||
+        shift != QPointF(shift.toPoint())) {
+        return std::nullopt;
+    }
+    // The painter has the picture to itself while it paints, so its pixels are not shared and
+    // are the ones the painter draws on: written in place, they are not detached.
+    return TSurfacePixels{const_cast<std::uint8_t*>(image.constBits()), image.bytesPerLine(), image.rect(),
+                          shift.toPoint()};
+}
+
 // Puts the screen buffer on the widget, converting only the area being painted. The area is
 // turned into 32-bit pixels here, in the backing store's own format, so the painter only
 // copies rows instead of converting every pixel through its general blending path. It is
@@ -96,44 +131,24 @@ public:
     }
 
 private:
-    // Where the painter paints on a 32-bit picture in memory and puts the buffer's device
-    // pixels 1:1 on its pixels (the window's backing store, or the picture it is grabbed
-    // into), the area is converted straight into that picture, a band of rows per thread for
-    // a large area; false, doing nothing, on any other surface.
+    // Where the painter paints on a 32-bit picture in memory (see surfaceUnder), the area is
+    // converted straight into it, a band of rows per thread for a large area; false, doing
+    // nothing, on any other surface.
     bool convertOntoSurface(const std::uint8_t* bits, std::int32_t bytesPerRow, const QRect& area) {
-        const QPaintEngine* engine = painter_.paintEngine();
-        const QPaintDevice* surface = engine != nullptr ? engine->paintDevice() : nullptr;
-        if (surface == nullptr || surface->devType() != QInternal::Image) {
+        const std::optional<TSurfacePixels> surface = surfaceUnder(painter_, device_ ? device_->Ratio : 1.0);
+        if (!surface) {
             return false;
         }
-        const QImage& image = *static_cast<const QImage*>(surface);
-        if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied &&
-            image.format() != QImage::Format_ARGB32) {
+        const QRect target = area.translated(surface->Shift + (device_ ? device_->Offset : QPoint()));
+        if (!surface->Rect.contains(target)) {
             return false;
         }
-        const double ratio = device_ ? device_->Ratio : 1.0;
-        const QTransform transform = painter_.deviceTransform();
-        const QPointF shift(transform.dx(), transform.dy());
-        if (transform.type() > QTransform::TxScale || transform.m11() != ratio || transform.m22() != ratio ||
-            shift != QPointF(shift.toPoint())) {
-            return false;
-        }
-        const QRect target = area.translated(shift.toPoint() + (device_ ? device_->Offset : QPoint()));
-        if (!image.rect().contains(target)) {
-            return false;
-        }
-        // The painter has the picture to itself while it paints, so its pixels are not shared
-        // and are the ones the painter draws on: written in place, they are not detached.
-        auto* pixels = const_cast<std::uint8_t*>(image.constBits());
-        const qsizetype pixelsPerRow = image.bytesPerLine();
         ForEachRowBand(area.height(), RowBandCount(area.height(), kMinSurfaceBandRows),
                        [&](std::int32_t, TRowBand band) {
                            for (std::int32_t row = band.Top; row < band.Bottom; ++row) {
                                const std::uint8_t* from = bits + static_cast<std::size_t>(area.top() + row) * bytesPerRow +
                                                           static_cast<std::size_t>(area.left()) * kBytesPerPixel;
-                               auto* to = reinterpret_cast<std::uint32_t*>(pixels + (target.top() + row) * pixelsPerRow) +
-                                          target.left();
-                               Bgr24ToRgb32(from, to, area.width());
+                               Bgr24ToRgb32(from, surface->Row(target.top() + row) + target.left(), area.width());
                            }
                        });
         return true;
@@ -318,6 +333,7 @@ void TMainForm::ApplyWindowShape() {
     const QRegion toolbarStrip(0, backdrop.Height, device.width(), device.height() - backdrop.Height);
     const QRegion stage = StageEllipse(game_.Pictures.ImageStore.ScaleFactor).intersected(whole);
     deviceShape_ = stage.united(paletteColumn).united(toolbarStrip);
+    fillFor_ = QRect();
     if (game_.Window.FullScreen) {
         // The window covers the screen; what the shape cuts away is painted over instead.
         clearMask();
@@ -455,14 +471,35 @@ void TMainForm::PaintAtDeviceScale(const QRect& area) {
         game_.Scene.ScreenBuffer->Show(context);
     }
     if (game_.Window.FullScreen) {
-        const QRegion fill = QRegion(windowDevice).subtracted(deviceShape_.translated(device_.Offset));
-        for (const QRect& part : fill) {
-            painter.fillRect(QRectF(part.left() / device_.Ratio, part.top() / device_.Ratio,
-                                    part.width() / device_.Ratio, part.height() / device_.Ratio),
-                             kFullScreenFill);
-        }
+        FillAroundTheDesignArea(painter, windowDevice);
     }
     ReportFirstPaint();
+}
+
+void TMainForm::FillAroundTheDesignArea(QPainter& painter, const QRect& windowDevice) {
+    // Made once for the window's size and shape.
+    const QRect whole = device_.ToDevice(rect());
+    if (whole != fillFor_) {
+        fullScreenFill_ = QRegion(whole).subtracted(deviceShape_.translated(device_.Offset));
+        fillFor_ = whole;
+    }
+    const QRegion fill = fullScreenFill_.intersected(windowDevice);
+    const std::optional<TSurfacePixels> surface = surfaceUnder(painter, device_.Ratio);
+    if (surface && surface->Rect.contains(fill.boundingRect().translated(surface->Shift))) {
+        const std::uint32_t pixel = kFullScreenFill.rgb();
+        for (const QRect& part : fill) {
+            const QRect target = part.translated(surface->Shift);
+            for (int y = target.top(); y <= target.bottom(); ++y) {
+                std::fill_n(surface->Row(y) + target.left(), target.width(), pixel);
+            }
+        }
+        return;
+    }
+    for (const QRect& part : fill) {
+        painter.fillRect(QRectF(part.left() / device_.Ratio, part.top() / device_.Ratio, part.width() / device_.Ratio,
+                                part.height() / device_.Ratio),
+                         kFullScreenFill);
+    }
 }
 
 void TMainForm::ReportFirstPaint() {

@@ -13,6 +13,7 @@
 
 #include <QCursor>
 #include <QImage>
+#include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
@@ -109,6 +110,9 @@ private:
     void WindowPaint(const QRect& area);
     void PaintAtDeviceScale(const QRect& area);
     void ApplyWindowShape();
+    // Full screen, the calm fill in the part of an area (window device pixels) outside the
+    // design area's shape.
+    void FillAroundTheDesignArea(QPainter& painter, const QRect& windowDevice);
     // The window's size in device pixels, from the backdrop's size in the store.
     QSize DeviceWindowSize() const;
     // Sizes the window (and places it, full screen) for the store's scale.
@@ -137,6 +141,10 @@ private:
     bool firstPaintReported_ = false;
     TDevicePixels device_;
     QRegion deviceShape_;
+    // Full screen, the window's device pixels outside the shape, made for the window's device
+    // rectangle fillFor_.
+    QRegion fullScreenFill_;
+    QRect fillFor_;
     // Where the window stood before it went full screen.
     std::optional<QPoint> windowedPosition_;
     int compositions_ = 0;
