@@ -9,6 +9,7 @@
 #include "app/StartHeap.h"
 #include "app/StartUp.h"
 #include "dialogs/SettingsStore.h"
+#include "platform/SessionBus.h"
 #include "platform/qt/CompiledResources.h"
 #include "platform/qt/QtMessageSink.h"
 
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     }
 
     PreferX11Platform();
+    NameAnUnreachableSessionBus();
     // Shown only once the application object exists: the early build holds its messages back.
     platform::QtMessageSink messages;
     platform::setMessageSink(&messages);

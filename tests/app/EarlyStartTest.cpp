@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ScopedVariable.h"
+
 #include "app/EarlyStart.h"
 #include "app/DisplayRebuild.h"
 #include "app/FruitStage.h"
@@ -18,33 +20,6 @@
 #include <vector>
 
 namespace {
-
-// Sets an environment variable for the life of the object (nullptr: unset), then restores it.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value)
-        : name_(name), wasSet_(qEnvironmentVariableIsSet(name)), saved_(qgetenv(name)) {
-        if (value == nullptr) {
-            qunsetenv(name);
-        } else {
-            qputenv(name, value);
-        }
-    }
-    ~ScopedVariable() {
-        if (wasSet_) {
-            qputenv(name_, saved_);
-        } else {
-            qunsetenv(name_);
-        }
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name_;
-    bool wasSet_;
-    QByteArray saved_;
-};
 
 struct StartCase {
     int width;
