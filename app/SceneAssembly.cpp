@@ -43,9 +43,9 @@ constexpr std::int32_t kBufferWidthStep = 4;
 // Below this many rows a band is not worth a thread's wake-up.
 constexpr std::int32_t kMinBandRows = 64;
 
-// Renders the lists, in order, into the picture band by band. Each band draws into a view of
-// its own rows with the origin moved to its top row, so it writes nothing outside them and
-// its pixels are those of one drawing of the whole picture.
+// Renders the lists, in order, into rows of the background whose first is row top. Drawn into
+// a view of those rows with the origin moved to that row, they write nothing outside them, and
+// their pixels are those of one drawing of the whole picture.
 void renderRows(TRGBPicter& rows, std::int32_t top, std::initializer_list<const TListOfLayers*> lists) {
     for (const TListOfLayers* list : lists) {
         RenderLayers(rows, *list, TDrawOrigin{0, top});
