@@ -2,11 +2,16 @@
 #include "app/SceneAssembly.h"
 
 #include "app/LayoutTable.h"
+#include "graphics/Convolve5x5.h"
 #include "graphics/Painter.h"
 #include "graphics/RowBands.h"
 #include "layers/Compositor.h"
 
+#include <algorithm>
+#include <cstring>
+#include <exception>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -38,20 +43,31 @@ constexpr std::int32_t kBufferWidthStep = 4;
 // Below this many rows a band is not worth a thread's wake-up.
 constexpr std::int32_t kMinBandRows = 64;
 
-// Renders the lists, in order, into the picture band by band. Each band draws into a view of
-// its own rows with the origin moved to its top row, so it writes nothing outside them and
-// its pixels are those of one drawing of the whole picture.
-void renderInBands(TRGBPicter& picture, std::int32_t bands, std::initializer_list<const TListOfLayers*> lists) {
-    ForEachRowBand(picture.Height, bands, [&](std::int32_t, TRowBand rows) {
-        TRGBPicter band;
-        band.Bits = picture.Bits + static_cast<std::size_t>(rows.Top) * picture.Width * kBytesPerPixel;
-        band.Width = picture.Width;
-        band.Height = rows.Bottom - rows.Top;
-        for (const TListOfLayers* list : lists) {
-            RenderLayers(band, *list, TDrawOrigin{0, rows.Top});
-        }
-    });
+// Renders the lists, in order, into rows of the background whose first is row top. Drawn into
+// a view of those rows with the origin moved to that row, they write nothing outside them, and
+// their pixels are those of one drawing of the whole picture.
+void renderRows(TRGBPicter& rows, std::int32_t top, std::initializer_list<const TListOfLayers*> lists) {
+    for (const TListOfLayers* list : lists) {
+        RenderLayers(rows, *list, TDrawOrigin{0, top});
+    }
 }
+
+// Rows of a picture's width at bits, as a picture of their own.
+TRGBPicter rowsAt(std::uint8_t* bits, std::int32_t width, std::int32_t count) {
+    TRGBPicter rows;
+    rows.Bits = bits;
+    rows.Width = width;
+    rows.Height = count;
+    return rows;
+}
+
+// The rows [top, top + count) of a picture.
+TRGBPicter rowsOf(const TRGBPicter& picture, std::int32_t top, std::int32_t count) {
+    return rowsAt(picture.Bits + static_cast<std::size_t>(top) * picture.Width * kBytesPerPixel, picture.Width, count);
+}
+
+// Two rows on either side of a band: what the filter reads from the neighbouring bands.
+constexpr std::int32_t kFilterReach = 2;
 
 } // namespace
 
@@ -115,15 +131,54 @@ void ComposeBackgroundInBands(TGame& game, std::int32_t bands) {
     TRGBPicter& background = *game.Pictures.BackgroundPicter;
     const TSceneState& scene = game.Scene;
     const double scale = game.Pictures.ImageStore.ScaleFactor;
-
-    renderInBands(
-        background, bands,
-        {scene.StageLayers.get(), scene.PanelLayers.get(), scene.ButtonLayers.get(), scene.PaletteLayers.get()});
-    TPainter painter(background);
-    painter.DrawBevelFrame(0, DesignToScreen(kStripTop, scale), DesignToScreen(kStripRight, scale),
-                           DesignToScreen(kStripBottom, scale));
-    // Softening the whole picture and then drawing the palette sharp again leaves a soft
-    // shadow of each item around its edges; the buttons are drawn sharp at every repaint.
-    Convolve5x5InBands(background, bands);
-    renderInBands(background, bands, {scene.PaletteLayers.get()});
+    const std::initializer_list<const TListOfLayers*> fixed = {scene.StageLayers.get(), scene.PanelLayers.get(),
+                                                               scene.ButtonLayers.get(), scene.PaletteLayers.get()};
+    // Every pixel is the fixed lists drawn over what it held, then the strip's frame, then the
+    // softening of the whole picture, then the palette drawn sharp again over it, which leaves
+    // a soft shadow of each item around its edges (the buttons are drawn sharp at every
+    // repaint). Each band does all of it for its own rows at one go. The softening reads two
+    // rows beyond the band, which the neighbours change meanwhile: the band draws its own copy
+    // of them, from what they held before anything was drawn.
+    const auto rowBytes = static_cast<std::size_t>(background.Width) * kBytesPerPixel;
+    bands = std::max(bands, 1);
+    std::vector<std::vector<std::uint8_t>> edges(static_cast<std::size_t>(bands));
+    for (std::int32_t band = 0; band < bands; ++band) {
+        const TRowBand filtered = Convolve5x5FilteredRows(background, RowBandAt(background.Height, bands, band));
+        if (filtered.Top < filtered.Bottom) {
+            std::vector<std::uint8_t>& edge = edges[static_cast<std::size_t>(band)];
+            edge.resize(4 * rowBytes + kPixelSlackBytes);
+            std::memcpy(edge.data(), rowsOf(background, filtered.Top - kFilterReach, 0).Bits, 2 * rowBytes);
+            std::memcpy(edge.data() + 2 * rowBytes, rowsOf(background, filtered.Bottom, 0).Bits, 2 * rowBytes);
+        }
+    }
+    auto drawFixed = [&](TRGBPicter& rows, std::int32_t top) {
+        renderRows(rows, top, fixed);
+        TPainter painter(rows, TDrawOrigin{0, top});
+        painter.DrawBevelFrame(0, DesignToScreen(kStripTop, scale), DesignToScreen(kStripRight, scale),
+                               DesignToScreen(kStripBottom, scale));
+    };
+    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(bands));
+    ForEachRowBand(background.Height, bands, [&](std::int32_t band, TRowBand rows) {
+        try {
+            TRGBPicter own = rowsOf(background, rows.Top, rows.Bottom - rows.Top);
+            drawFixed(own, rows.Top);
+            const TRowBand filtered = Convolve5x5FilteredRows(background, rows);
+            if (filtered.Top < filtered.Bottom) {
+                std::uint8_t* edge = edges[static_cast<std::size_t>(band)].data();
+                TRGBPicter above = rowsAt(edge, background.Width, kFilterReach);
+                TRGBPicter below = rowsAt(edge + 2 * rowBytes, background.Width, kFilterReach);
+                drawFixed(above, filtered.Top - kFilterReach);
+                drawFixed(below, filtered.Bottom);
+                Convolve5x5Rows(background, rows, above.Bits, below.Bits);
+            }
+            renderRows(own, rows.Top, {scene.PaletteLayers.get()});
+        } catch (...) {
+            errors[static_cast<std::size_t>(band)] = std::current_exception();
+        }
+    });
+    for (const std::exception_ptr& error : errors) {
+        if (error) {
+            std::rethrow_exception(error);
+        }
+    }
 }

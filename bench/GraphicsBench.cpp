@@ -70,6 +70,42 @@ void Convolve5x5_848x713(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kScreenBytes));
 }
 
+// The background of a 3840 x 2160 screen in full screen, on one thread.
+void Convolve5x5OneBand_2568x2160(benchmark::State& state) {
+    PicterPtr picture(CreatePicter(2568, 2160, 0));
+    fillPattern(*picture, 3);
+    for (auto _ : state) {
+        Convolve5x5InBands(*picture, 1);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 2568 * 2160 * 3);
+}
+
+// A fruit-sized picture, key around a disc of colour, drawn by colour key.
+void DrawPicterColourKey_1532x1508(benchmark::State& state) {
+    constexpr std::int32_t kSide = 1508;
+    PicterPtr fruit(CreatePicter(1532, kSide, 0xFF00FF));
+    fruit->KeyRed = 0xFF;
+    fruit->KeyBlue = 0xFF;
+    for (std::int32_t y = 0; y < kSide; ++y) {
+        for (std::int32_t x = 0; x < fruit->Width; ++x) {
+            const std::int64_t dx = x - fruit->Width / 2;
+            const std::int64_t dy = y - kSide / 2;
+            if (dx * dx + dy * dy < std::int64_t{kSide / 2} * (kSide / 2)) {
+                std::uint8_t* pixel = fruit->Bits + (static_cast<std::size_t>(y) * fruit->Width + x) * 3;
+                pixel[0] = static_cast<std::uint8_t>(x);
+                pixel[1] = static_cast<std::uint8_t>(y);
+                pixel[2] = 0x40;
+            }
+        }
+    }
+    PicterPtr target(CreatePicter(2568, 2160, 0x808080));
+    for (auto _ : state) {
+        DrawPicter(260, 478, *fruit, *target, dmColorKey);
+        benchmark::ClobberMemory();
+    }
+}
+
 void Convolve5x5Reference_848x713(benchmark::State& state) {
     PicterPtr picture(CreatePicter(kScreenWidth, kScreenHeight, 0));
     fillPattern(*picture, 3);
@@ -172,6 +208,8 @@ void LoadBackdrop_592x673(benchmark::State& state) {
 BENCHMARK(Memcpy_848x713)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Convolve5x5_848x713)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Convolve5x5Reference_848x713)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Convolve5x5OneBand_2568x2160)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DrawPicterColourKey_1532x1508)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DrawPicterFastPath_848x713)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RenderLayers_20Buttons30Parts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadBackdrop_592x673)

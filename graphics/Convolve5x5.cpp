@@ -25,6 +25,7 @@
 // overwrites them, which is all the in-place update needs. Bands of rows can run on several
 // threads at once: each starts from copies of the original rows around it. Row kernels exist for AVX2, for
 // the SSE2 baseline of x86-64 and in plain C++; the best one the processor runs is used.
+#include "graphics/Convolve5x5.h"
 #include "graphics/RGBPicter.h"
 #include "graphics/RowBands.h"
 
@@ -241,13 +242,14 @@ struct BandEdges {
     std::vector<std::uint8_t> below; // rows bottom and bottom + 1
 };
 
-// Filters rows [top, bottom) in place; rows outside the band are read from its edges.
+// Filters rows [top, bottom) in place; rows outside the band are read from the two rows
+// above and the two below.
 void convolveBand(TRGBPicter& picture, RowFilter filterRow, std::int32_t top, std::int32_t bottom,
-                  const BandEdges& edges) {
+                  const std::uint8_t* above, const std::uint8_t* below) {
     const std::int32_t rowBytes = picture.Width * kChannels;
     auto row = [&](std::int32_t y) { return picture.Bits + static_cast<std::size_t>(y) * rowBytes; };
     auto source = [&](std::int32_t y) -> const std::uint8_t* {
-        return y < bottom ? row(y) : edges.below.data() + static_cast<std::size_t>(y - bottom) * rowBytes;
+        return y < bottom ? row(y) : below + static_cast<std::size_t>(y - bottom) * rowBytes;
     };
 
     // Originals of rows y - 2 and y - 1, which the filter has overwritten by the time it
@@ -257,7 +259,7 @@ void convolveBand(TRGBPicter& picture, RowFilter filterRow, std::int32_t top, st
     std::vector<std::uint8_t> ring(static_cast<std::size_t>(kSavedRows) * rowBytes);
     auto slot = [&](std::int32_t y) { return ring.data() + static_cast<std::size_t>(y % kSavedRows) * rowBytes; };
     for (std::int32_t i = 0; i < kRadius; ++i) {
-        std::memcpy(slot(top - kRadius + i), edges.above.data() + static_cast<std::size_t>(i) * rowBytes, rowBytes);
+        std::memcpy(slot(top - kRadius + i), above + static_cast<std::size_t>(i) * rowBytes, rowBytes);
     }
     std::vector<std::int16_t> mixtures(3 * static_cast<std::size_t>(rowBytes));
     RowWork work{{}, nullptr, mixtures.data(), mixtures.data() + rowBytes, mixtures.data() + 2 * rowBytes, rowBytes};
@@ -285,8 +287,9 @@ void convolve(TRGBPicter& picture, RowFilter filterRow, std::int32_t bands) {
                                                  copyRows(kRadius + rows.Bottom)};
     }
     ForEachRowBand(filtered, bands, [&](std::int32_t band, TRowBand rows) {
-        convolveBand(picture, filterRow, kRadius + rows.Top, kRadius + rows.Bottom,
-                     edges[static_cast<std::size_t>(band)]);
+        const BandEdges& edge = edges[static_cast<std::size_t>(band)];
+        convolveBand(picture, filterRow, kRadius + rows.Top, kRadius + rows.Bottom, edge.above.data(),
+                     edge.below.data());
     });
 }
 
@@ -302,6 +305,21 @@ void Convolve5x5(TRGBPicter& picture) {
 void Convolve5x5InBands(TRGBPicter& picture, std::int32_t bands) {
     if (picture.Bits != nullptr && picture.Width >= kMinSize && picture.Height >= kMinSize) {
         convolve(picture, rowFilterFor(bestPath()), bands);
+    }
+}
+
+TRowBand Convolve5x5FilteredRows(const TRGBPicter& picture, TRowBand rows) {
+    if (picture.Bits == nullptr || picture.Width < kMinSize || picture.Height < kMinSize) {
+        return {rows.Top, rows.Top};
+    }
+    const std::int32_t top = std::max(rows.Top, kRadius);
+    return {top, std::max(top, std::min(rows.Bottom, picture.Height - kRadius))};
+}
+
+void Convolve5x5Rows(TRGBPicter& picture, TRowBand rows, const std::uint8_t* above, const std::uint8_t* below) {
+    const TRowBand filtered = Convolve5x5FilteredRows(picture, rows);
+    if (filtered.Top < filtered.Bottom) {
+        convolveBand(picture, rowFilterFor(bestPath()), filtered.Top, filtered.Bottom, above, below);
     }
 }
 

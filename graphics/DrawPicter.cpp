@@ -4,13 +4,17 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 void copyRow(std::uint8_t* target, const std::uint8_t* source, std::size_t bytes) {
     std::memcpy(target, source, bytes);
 }
 
-void colourKeyRow(std::uint8_t* target, const std::uint8_t* source, std::size_t pixels, const TRGBPicter& picture) {
+void colourKeyPixels(std::uint8_t* target, const std::uint8_t* source, std::size_t pixels, const TRGBPicter& picture) {
     for (std::size_t i = 0; i < pixels; ++i, target += kBytesPerPixel, source += kBytesPerPixel) {
         if (source[0] == picture.KeyBlue && source[1] == picture.KeyGreen && source[2] == picture.KeyRed) {
             continue;
@@ -20,6 +24,63 @@ void colourKeyRow(std::uint8_t* target, const std::uint8_t* source, std::size_t 
         target[2] = source[2];
     }
 }
+
+#if defined(__SSE2__)
+// Sixteen pixels are 48 bytes, three vectors, after which the key's byte pattern repeats.
+constexpr std::size_t kBlockPixels = 16;
+constexpr std::size_t kBlockBytes = kBlockPixels * kBytesPerPixel;
+// Bit 3p of a block's byte-match mask: the first byte of pixel p.
+constexpr std::uint64_t kPixelStarts = 0x249249249249ULL;
+constexpr std::uint64_t kAllPixelStarts = kPixelStarts;
+
+// Pictures are mostly runs of key and of colour: a block of sixteen pixels is compared in
+// three vector steps and then skipped or copied whole; only blocks along an outline go pixel
+// by pixel.
+void colourKeyRow(std::uint8_t* target, const std::uint8_t* source, std::size_t pixels, const TRGBPicter& picture) {
+    std::uint8_t pattern[kBlockBytes];
+    for (std::size_t b = 0; b < kBlockBytes; b += kBytesPerPixel) {
+        pattern[b] = picture.KeyBlue;
+        pattern[b + 1] = picture.KeyGreen;
+        pattern[b + 2] = picture.KeyRed;
+    }
+    const auto load = [](const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const __m128i key0 = load(pattern);
+    const __m128i key1 = load(pattern + 16);
+    const __m128i key2 = load(pattern + 32);
+    std::size_t done = 0;
+    for (; done + kBlockPixels <= pixels; done += kBlockPixels) {
+        const std::uint8_t* from = source + done * kBytesPerPixel;
+        std::uint8_t* to = target + done * kBytesPerPixel;
+        const __m128i a = load(from);
+        const __m128i b = load(from + 16);
+        const __m128i c = load(from + 32);
+        const std::uint64_t matches = static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, key0))) |
+                                      static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, key1))) << 16 |
+                                      static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, key2))) << 32;
+        // A pixel is the key when all three of its bytes match.
+        const std::uint64_t keyed = matches & (matches >> 1) & (matches >> 2) & kPixelStarts;
+        if (keyed == kAllPixelStarts) {
+            continue;
+        }
+        if (keyed == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), b);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), c);
+            continue;
+        }
+        for (std::size_t p = 0; p < kBlockPixels; ++p) {
+            if ((keyed >> (p * kBytesPerPixel) & 1) == 0) {
+                std::memcpy(to + p * kBytesPerPixel, from + p * kBytesPerPixel, kBytesPerPixel);
+            }
+        }
+    }
+    colourKeyPixels(target + done * kBytesPerPixel, source + done * kBytesPerPixel, pixels - done, picture);
+}
+#else
+void colourKeyRow(std::uint8_t* target, const std::uint8_t* source, std::size_t pixels, const TRGBPicter& picture) {
+    colourKeyPixels(target, source, pixels, picture);
+}
+#endif
 
 template <typename Combine>
 void combineRow(std::uint8_t* target, const std::uint8_t* source, std::size_t bytes, Combine combine) {

@@ -107,6 +107,56 @@ TEST(DrawPicter, ColourKeySkipsExactlyTheTransparentColour) {
               (std::vector<std::uint32_t>{0xABCDEF, 0x112030, 0x101F30, 0x102031, 0x000000, 0xFFFFFF}));
 }
 
+// Rows are taken in blocks of pixels with a rest at the end: runs of key, of colour and of
+// pixels one channel off the key, at widths around the block edges and drawn at offsets
+// that clip, must give what a pixel-by-pixel colour key gives, and write nothing past the span.
+TEST(DrawPicter, ColourKeyOfLongRowsMatchesPixelByPixelOnEveryRun) {
+    constexpr std::uint32_t kKey = 0x102030;
+    // The key, three pixels that match it in all but one channel, and one that shares only bytes
+    // with the key at the wrong places.
+    constexpr std::uint32_t kNearKey[] = {0x112030, 0x102130, 0x102031, 0x302010};
+    const std::int32_t widths[] = {1, 15, 16, 17, 31, 32, 33, 47, 48, 49, 100};
+    const std::int32_t offsets[] = {0, 3, -5, -20};
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    for (const std::int32_t width : widths) {
+        // Row 0 all key, row 1 all colour, the others runs of random length and kind.
+        std::vector<std::uint32_t> pixels;
+        for (std::int32_t y = 0; y < 6; ++y) {
+            for (std::int32_t x = 0; x < width;) {
+                const std::uint32_t kind = y == 0 ? 0 : y == 1 ? 1 : next() % 3;
+                const std::int32_t run = y < 2 ? width : 1 + static_cast<std::int32_t>(next() % 24);
+                for (std::int32_t i = 0; i < run && x < width; ++i, ++x) {
+                    pixels.push_back(kind == 0 ? kKey : kind == 1 ? next() & 0xFFFFFF : kNearKey[next() % 4]);
+                }
+            }
+        }
+        PicterPtr source = fixture::MakePicture(width, 6, pixels);
+        source->KeyRed = 0x10;
+        source->KeyGreen = 0x20;
+        source->KeyBlue = 0x30;
+        for (const std::int32_t offset : offsets) {
+            const std::int32_t targetWidth = width + 8;
+            PicterPtr target(CreatePicter(targetWidth, 6, 0xABCDEF));
+            std::vector<std::uint32_t> expected = fixture::PixelsOf(*target);
+            for (std::int32_t y = 0; y < 6; ++y) {
+                for (std::int32_t x = 0; x < width; ++x) {
+                    const std::int32_t at = x + offset;
+                    const std::uint32_t pixel = pixels[static_cast<std::size_t>(y * width + x)];
+                    if (at >= 0 && at < targetWidth && pixel != kKey) {
+                        expected[static_cast<std::size_t>(y * targetWidth + at)] = pixel;
+                    }
+                }
+            }
+            DrawPicter(offset, 0, *source, *target, dmColorKey);
+            EXPECT_EQ(fixture::PixelsOf(*target), expected) << "width " << width << ", at " << offset;
+        }
+    }
+}
+
 class RecordingContext : public TDeviceContext {
 public:
     void drawBgr24(const std::uint8_t* bits, std::int32_t width, std::int32_t height,

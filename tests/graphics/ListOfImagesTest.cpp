@@ -224,6 +224,37 @@ TEST_F(ListOfImagesTest, KeptPicturesBelongToOneScaleAndFailedLoadsAreNotKept) {
     EXPECT_THROW(store.ReloadImageKept(5, "ABC1"), std::out_of_range);
 }
 
+// The kept picture an index shows comes back to the store at the index's next reload; a
+// picture loaded into that index in another way meanwhile, even of the same size, is not
+// taken for it, and a second index showing the same kept picture gets its own pixels.
+TEST_F(ListOfImagesTest, KeptPictureShownAtAnIndexComesBackOnlyAsItWasLoaded) {
+    fixture::AddBmpResource(resources, "ABC1", 9, 7, fixture::PatternPixels(9, 7, 3));
+    fixture::AddSolidBmpResource(resources, "ABC2", 5, 4, 0x222222, 0x00FFFF);
+    fixture::AddSolidBmpResource(resources, "ABC3", 9, 7, 0x333333, 0x00FFFF);
+    const std::int32_t fresh = store.AddImage("ABC1");
+    const std::int32_t slot = store.AddImage("ABC2");
+    const std::int32_t other = store.AddImage("ABC2");
+    const auto abc1 = fixture::PixelsOf(store.Items(fresh));
+    for (const char* name : {"ABC1", "ABC2", "ABC1"}) {
+        store.ReloadImageKept(slot, name);
+    }
+    EXPECT_EQ(fixture::PixelsOf(store.Items(slot)), abc1);
+
+    store.AddImage(&store.Items(slot), "ABC3");
+    store.ReloadImageKept(slot, "ABC2");
+    EXPECT_EQ(store.Items(slot).Name, "ABC2");
+    store.ReloadImageKept(slot, "ABC1");
+    EXPECT_EQ(fixture::PixelsOf(store.Items(slot)), abc1) << "a picture loaded in its place is not kept as ABC1";
+
+    store.ReloadImageKept(other, "ABC1");
+    store.ReloadImageKept(slot, "ABC2");
+    EXPECT_EQ(fixture::PixelsOf(store.Items(other)), abc1);
+    EXPECT_EQ(store.Items(slot).Width, 5);
+    store.ReloadImageKept(slot, "ABC1");
+    EXPECT_EQ(fixture::PixelsOf(store.Items(slot)), abc1);
+    EXPECT_EQ(fixture::PixelsOf(store.Items(other)), abc1);
+}
+
 // Keeps three pictures in turn under a limit that holds two of them, then changes the
 // resources: a kept copy still shows the old pixels, a fresh load the new ones. The one used
 // longest ago (ABC2) must be the one dropped.

@@ -113,8 +113,24 @@ TEST(Convolve5x5, EqualsThePlainLoopOnRandomPictures) {
     // sums that random grey levels rarely do.
     const struct {
         std::int32_t width, height;
-    } sizes[] = {{5, 5},   {6, 5},   {7, 9},    {8, 7},   {11, 13}, {13, 6}, {17, 5},
-                 {31, 17}, {101, 7}, {235, 13}, {848, 9}, {21, 6},  {22, 5}, {23, 7}};
+    } sizes[] = {{5, 5},
+                 {6, 5},
+                 {7, 9},
+                 {8, 7},
+                 {11, 13},
+                 {13, 6},
+                 {17, 5},
+                 {31, 17},
+                 {101, 7},
+                 {235, 13},
+                 {848, 9},
+                 {21, 6},
+                 {22, 5},
+                 {23, 7},
+                 // Rows of several stretches, ending at other offsets within the last one.
+                 {683, 6},
+                 {1365, 5},
+                 {2569, 6}};
     std::uint32_t seed = 1;
     for (const auto& size : sizes) {
         for (bool binary : {false, true}) {
