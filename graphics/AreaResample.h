@@ -53,7 +53,11 @@ struct TAreaResampleScratch {
 // from AllocatePixelBuffer of newWidth × newHeight, in the given number of bands; nullptr when
 // the buffer cannot be allocated. The pixels are those ResamplePicterArea gives.
 std::uint8_t* ResamplePixelsArea(const TPixelRows& source, const std::uint8_t (&key)[kBytesPerPixel],
-                                 std::int32_t newWidth, std::int32_t newHeight, TPictureKind kind,
-                                 std::int32_t bands, TAreaResampleScratch& scratch);
+                                 std::int32_t newWidth, std::int32_t newHeight, TPictureKind kind, std::int32_t bands,
+                                 TAreaResampleScratch& scratch);
+// ResamplePicterArea in one piece on the given instruction set; false (and the picture
+// untouched) when this build or this processor lacks it. The pixels are the same on each.
+bool ResamplePicterAreaUsing(TRGBPicter& picture, std::int32_t newWidth, std::int32_t newHeight, TPictureKind kind,
+                             TVectorPath path);
 // The band count ResamplePicterArea uses for a picture of this many destination rows.
 std::int32_t AreaResampleBands(std::int32_t newHeight);

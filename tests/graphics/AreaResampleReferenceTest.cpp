@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -151,29 +152,56 @@ constexpr SizeCase kSizeCases[] = {
     {200, 150, 303, 227}, // the same at 3.03
     {1184, 96, 888, 72},  // the stage backdrop's width at 1.51
     {97, 61, 72, 45},     // three quarters
-    {37, 101, 25, 67},    {13, 7, 40, 3}, {1, 40, 1, 97}, {50, 1, 17, 1}, {3, 3, 50, 50},
+    {37, 101, 25, 67},    {13, 7, 40, 3},   {1, 40, 1, 97},   {50, 1, 17, 1},   {3, 3, 50, 50},
     {5, 5, 1, 1},         {300, 20, 7, 20}, {64, 64, 64, 31}, {41, 29, 61, 44},
 };
+
+// Where two pictures' pixels first differ, for a failure message that points at the pixel.
+std::string firstDifference(const std::vector<std::uint32_t>& actual, const std::vector<std::uint32_t>& expected,
+                            std::int32_t width) {
+    if (actual.size() != expected.size()) {
+        return std::to_string(actual.size()) + " pixels instead of " + std::to_string(expected.size());
+    }
+    const auto at =
+        static_cast<std::int32_t>(std::mismatch(actual.begin(), actual.end(), expected.begin()).first - actual.begin());
+    if (at == static_cast<std::int32_t>(actual.size())) {
+        return "";
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "pixel (%d, %d) is %06X instead of %06X", at % width, at / width,
+                  static_cast<unsigned>(actual[static_cast<std::size_t>(at)]),
+                  static_cast<unsigned>(expected[static_cast<std::size_t>(at)]));
+    return text;
+}
 
 std::string describe(const SizeCase& c, TPictureKind kind) {
     return std::to_string(c.width) + "x" + std::to_string(c.height) + " to " + std::to_string(c.newWidth) + "x" +
            std::to_string(c.newHeight) + (kind == TPictureKind::Keyed ? " keyed" : " opaque");
 }
 
+// Every path: in one piece and in bands on the processor's best instruction set, and in one
+// piece on each instruction set the processor has.
 TEST(AreaResampleReference, EveryPixelHasTheBitsOfThePlainResampler) {
     std::uint32_t seed = 1;
     for (const SizeCase& c : kSizeCases) {
         for (const TPictureKind kind : {TPictureKind::Keyed, TPictureKind::Opaque}) {
             SCOPED_TRACE(describe(c, kind));
-            const PicterPtr source = pictureOf(c.width, c.height, seed++);
+            const PicterPtr source = pictureOf(c.width, c.height, seed);
             const std::vector<std::uint32_t> expected = referenceResample(*source, c.newWidth, c.newHeight, kind);
             for (const std::int32_t bands : {1, 3}) {
-                const PicterPtr picture = pictureOf(c.width, c.height, seed - 1);
+                const PicterPtr picture = pictureOf(c.width, c.height, seed);
                 ResamplePicterAreaInBands(*picture, c.newWidth, c.newHeight, kind, bands);
-                ASSERT_EQ(picture->Width, c.newWidth);
-                ASSERT_EQ(picture->Height, c.newHeight);
-                EXPECT_EQ(fixture::PixelsOf(*picture), expected) << "in " << bands << " bands";
+                EXPECT_EQ(firstDifference(fixture::PixelsOf(*picture), expected, c.newWidth), "")
+                    << "in " << bands << " bands";
             }
+            for (const TVectorPath path : {TVectorPath::Portable, TVectorPath::Avx2}) {
+                const PicterPtr picture = pictureOf(c.width, c.height, seed);
+                if (ResamplePicterAreaUsing(*picture, c.newWidth, c.newHeight, kind, path)) {
+                    EXPECT_EQ(firstDifference(fixture::PixelsOf(*picture), expected, c.newWidth), "")
+                        << (path == TVectorPath::Portable ? "portable" : "avx2");
+                }
+            }
+            ++seed;
         }
     }
 }
@@ -204,7 +232,9 @@ TEST(AreaResampleReference, RowsReadBottomUpWithSharedScratchGiveTheSameBits) {
             result.Bits = bits;
             result.Width = c.newWidth;
             result.Height = c.newHeight;
-            EXPECT_EQ(fixture::PixelsOf(result), referenceResample(*source, c.newWidth, c.newHeight, kind));
+            EXPECT_EQ(firstDifference(fixture::PixelsOf(result),
+                                      referenceResample(*source, c.newWidth, c.newHeight, kind), c.newWidth),
+                      "");
             ReleasePixelBuffer(bits);
         }
     }
