@@ -109,10 +109,11 @@ void storePixel(std::uint32_t pixel, std::uint8_t* out) {
 // rising order, so a row still in use is never evicted.
 struct RowRing {
     std::size_t size = 0;
-    double* sums = nullptr;        // size slots of sums rows
-    std::int32_t* row = nullptr;   // the source row in each slot, -1 for none
-    double* sourceQuads = nullptr; // one source row: a quad per pixel
-    double* sourceRed = nullptr;   // and its red
+    double* sums = nullptr;         // size slots of sums rows
+    std::int32_t* row = nullptr;    // the source row in each slot, -1 for none
+    const double** spans = nullptr; // the sums rows of the source rows one destination row spans
+    double* sourceQuads = nullptr;  // one source row: a quad per pixel
+    double* sourceRed = nullptr;    // and its red
 };
 
 class AreaResampler {
@@ -128,13 +129,14 @@ public:
         return ringSlots() * sumsRowValues() + kValuesPerColumn * static_cast<std::size_t>(source_.Width);
     }
 
-    RowRing makeRing(double* values, std::int32_t* rows) const {
+    RowRing makeRing(double* values, std::int32_t* rows, const double** spans) const {
         RowRing ring;
         ring.size = ringSlots();
         ring.sums = values;
         ring.sourceQuads = ring.sums + ring.size * sumsRowValues();
         ring.sourceRed = ring.sourceQuads + kQuad * static_cast<std::size_t>(source_.Width);
         ring.row = rows;
+        ring.spans = spans;
         std::fill(rows, rows + ring.size, -1);
         return ring;
     }
@@ -147,17 +149,32 @@ public:
             const auto at = static_cast<std::size_t>(i);
             // The rows one destination row spans are fewer than the ring's slots: none of them
             // evicts another.
-            for (std::int32_t t = 0; t < rows_.count[at]; ++t) {
+            const std::int32_t count = rows_.count[at];
+            for (std::int32_t t = 0; t < count; ++t) {
                 horizontalSums(rows_.first[at] + t, ring);
+                ring.spans[t] = sumsOf(ring, rows_.first[at] + t);
             }
             const double* weights = rows_.weights.data() + rows_.offset[at];
 #if PIPPA_AREA_AVX2
             if (vectors_) {
-                writeRowAvx2(ring, rows_.first[at], rows_.count[at], weights, out);
+                switch (count) {
+                case 1:
+                    writeRowAvx2<1>(ring.spans, count, weights, out);
+                    break;
+                case 2:
+                    writeRowAvx2<2>(ring.spans, count, weights, out);
+                    break;
+                case 3:
+                    writeRowAvx2<3>(ring.spans, count, weights, out);
+                    break;
+                default:
+                    writeRowAvx2<0>(ring.spans, count, weights, out);
+                    break;
+                }
             } else
 #endif
             {
-                writeRow(ring, rows_.first[at], rows_.count[at], weights, out);
+                writeRow(ring.spans, count, weights, out);
             }
             out += newWidth_ * kBytesPerPixel;
         }
@@ -305,12 +322,11 @@ private:
 
     // One destination row from the sums of the source rows it spans: each column's sums
     // weighted row by row, top to bottom, then turned into its pixel.
-    void writeRow(const RowRing& ring, std::int32_t firstRow, std::int32_t rowCount, const double* weights,
-                  std::uint8_t* out) const {
+    void writeRow(const double* const* spans, std::int32_t rowCount, const double* weights, std::uint8_t* out) const {
         for (std::size_t j = 0; j < newWidth_; ++j, out += kBytesPerPixel) {
             double k = 0, c = 0, b = 0, g = 0, r = 0;
             for (std::int32_t t = 0; t < rowCount; ++t) {
-                const double* sums = sumsOf(ring, firstRow + t);
+                const double* sums = spans[t];
                 const double* quad = sums + kQuad * j;
                 const double red = sums[kQuad * paddedWidth_ + j];
                 const double w = weights[t];
@@ -347,24 +363,23 @@ private:
     // value in the range of int, and the saturating packs clamp to 0..255 as std::clamp does.
     // A footprint without colour divides by 0 here, but it is mostly key and its channels are
     // not used; nor are those of the columns that only pad the row.
-    __attribute__((target("avx2"))) void writeRowAvx2(const RowRing& ring, std::int32_t firstRow, std::int32_t rowCount,
+    template <std::int32_t Rows>
+    __attribute__((target("avx2"))) void writeRowAvx2(const double* const* spans, std::int32_t rowCount,
                                                       const double* weights, std::uint8_t* out) const {
+        const std::int32_t rows = Rows > 0 ? Rows : rowCount;
         const __m256d one = _mm256_set1_pd(1.0);
         const __m256d half = _mm256_set1_pd(0.5);
         for (std::size_t j = 0; j < newWidth_; j += kBlock, out += kBlock * kBytesPerPixel) {
-            // Every destination row spans at least one source row; the rows' slots follow each
-            // other round the ring.
-            std::size_t slot = static_cast<std::size_t>(firstRow) % ring.size;
-            const double* sums = ring.sums + slot * sumsRowValues();
+            // Every destination row spans at least one source row.
+            const double* sums = spans[0];
             __m256d w = _mm256_set1_pd(weights[0]);
             __m256d red = _mm256_mul_pd(_mm256_loadu_pd(sums + kQuad * paddedWidth_ + j), w);
             __m256d quad[kBlock];
             for (std::size_t p = 0; p < kBlock; ++p) {
                 quad[p] = _mm256_mul_pd(_mm256_loadu_pd(sums + kQuad * (j + p)), w);
             }
-            for (std::int32_t t = 1; t < rowCount; ++t) {
-                slot = slot + 1 == ring.size ? 0 : slot + 1;
-                sums = ring.sums + slot * sumsRowValues();
+            for (std::int32_t t = 1; t < rows; ++t) {
+                sums = spans[t];
                 w = _mm256_set1_pd(weights[t]);
                 red = _mm256_add_pd(red, _mm256_mul_pd(_mm256_loadu_pd(sums + kQuad * paddedWidth_ + j), w));
                 for (std::size_t p = 0; p < kBlock; ++p) {
@@ -470,10 +485,14 @@ std::uint8_t* resamplePixels(const TPixelRows& source, const std::uint8_t (&key)
         if (scratch.Rows.size() < resampler.ringSlots() * bandCount) {
             scratch.Rows.resize(resampler.ringSlots() * bandCount);
         }
+        if (scratch.Spans.size() < resampler.ringSlots() * bandCount) {
+            scratch.Spans.resize(resampler.ringSlots() * bandCount);
+        }
         ForEachRowBand(newHeight, bands, [&](std::int32_t band, TRowBand rows) {
             const auto at = static_cast<std::size_t>(band);
             RowRing ring = resampler.makeRing(scratch.Values.data() + at * perBand,
-                                              scratch.Rows.data() + at * resampler.ringSlots());
+                                              scratch.Rows.data() + at * resampler.ringSlots(),
+                                              scratch.Spans.data() + at * resampler.ringSlots());
             resampler.run(bits, rows.Top, rows.Bottom, ring);
         });
     } catch (...) {

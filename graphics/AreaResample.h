@@ -47,6 +47,7 @@ struct TPixelRows {
 struct TAreaResampleScratch {
     std::vector<double> Values;
     std::vector<std::int32_t> Rows;
+    std::vector<const double*> Spans;
 };
 
 // The area resampling of source (whose key colour is key: blue, green, red) into a new buffer
