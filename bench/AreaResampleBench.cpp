@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Area resampling of the twice-size stage backdrop (1184 × 1346) to one and a half times its
-// design size (888 × 1009), the work a 150 % screen adds to start-up for the largest picture.
+// design size (888 × 1009), the work a 150 % screen adds to start-up for the largest picture;
+// and to the sizes of a full screen of 1920 × 1080 (1.51 times design size: 893 × 1016) and of
+// 3840 × 2160 (3.03 times: 1793 × 2039).
 #include "graphics/AreaResample.h"
 #include "graphics/RGBPicter.h"
 
@@ -50,7 +52,9 @@ void paintBackdrop(TRGBPicter& picture) {
     picture.KeyRed = 255;
 }
 
-void resampleBackdrop(benchmark::State& state, TPictureKind kind) {
+// bands 0: as many as ResamplePicterArea takes; 1: the arithmetic alone, on one thread.
+void resampleBackdrop(benchmark::State& state, TPictureKind kind, std::int32_t width = kTargetWidth,
+                      std::int32_t height = kTargetHeight, std::int32_t bands = 0) {
     PicterPtr twin(CreatePicter(kTwinWidth, kTwinHeight, 0));
     paintBackdrop(*twin);
     const std::size_t bytes = static_cast<std::size_t>(kTwinWidth) * kTwinHeight * 3;
@@ -62,7 +66,11 @@ void resampleBackdrop(benchmark::State& state, TPictureKind kind) {
         picture->KeyGreen = twin->KeyGreen;
         picture->KeyRed = twin->KeyRed;
         state.ResumeTiming();
-        ResamplePicterArea(*picture, kTargetWidth, kTargetHeight, kind);
+        if (bands == 0) {
+            ResamplePicterArea(*picture, width, height, kind);
+        } else {
+            ResamplePicterAreaInBands(*picture, width, height, kind, bands);
+        }
         benchmark::DoNotOptimize(picture->Bits);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
@@ -77,8 +85,33 @@ void AreaResampleBackdropKeyed_1184x1346_to_888x1009(benchmark::State& state) {
     resampleBackdrop(state, TPictureKind::Keyed);
 }
 
+void AreaResampleBackdropKeyed_1184x1346_to_893x1016(benchmark::State& state) {
+    resampleBackdrop(state, TPictureKind::Keyed, 893, 1016);
+}
+
+void AreaResampleBackdropKeyed_1184x1346_to_1793x2039(benchmark::State& state) {
+    resampleBackdrop(state, TPictureKind::Keyed, 1793, 2039);
+}
+
+void AreaResampleBackdrop_1184x1346_to_1793x2039(benchmark::State& state) {
+    resampleBackdrop(state, TPictureKind::Opaque, 1793, 2039);
+}
+
+void AreaResampleBackdropKeyedOneBand_1184x1346_to_893x1016(benchmark::State& state) {
+    resampleBackdrop(state, TPictureKind::Keyed, 893, 1016, 1);
+}
+
+void AreaResampleBackdropKeyedOneBand_1184x1346_to_1793x2039(benchmark::State& state) {
+    resampleBackdrop(state, TPictureKind::Keyed, 1793, 2039, 1);
+}
+
 } // namespace
 
 // Microseconds, like the other benchmarks: the summary compares their times as they are.
 BENCHMARK(AreaResampleBackdrop_1184x1346_to_888x1009)->Unit(benchmark::kMicrosecond);
 BENCHMARK(AreaResampleBackdropKeyed_1184x1346_to_888x1009)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AreaResampleBackdropKeyed_1184x1346_to_893x1016)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AreaResampleBackdropKeyed_1184x1346_to_1793x2039)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AreaResampleBackdrop_1184x1346_to_1793x2039)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AreaResampleBackdropKeyedOneBand_1184x1346_to_893x1016)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AreaResampleBackdropKeyedOneBand_1184x1346_to_1793x2039)->Unit(benchmark::kMicrosecond);

@@ -3,7 +3,9 @@
 
 #include "graphics/RGBPicter.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // How a picture's pixels relate to its transparent colour (KeyRed, KeyGreen, KeyBlue).
 enum class TPictureKind {
@@ -30,3 +32,33 @@ void ResamplePicterArea(TRGBPicter& picture, std::int32_t newWidth, std::int32_t
 // The same in the given number of bands (1: in one piece on the calling thread).
 void ResamplePicterAreaInBands(TRGBPicter& picture, std::int32_t newWidth, std::int32_t newHeight, TPictureKind kind,
                                std::int32_t bands);
+
+// Rows of 24-bit pixels read in place: row y starts at Top + y × RowStep bytes, so a bottom-up
+// file's rows are read without first turning them over (RowStep is then negative).
+struct TPixelRows {
+    const std::uint8_t* Top = nullptr;
+    std::ptrdiff_t RowStep = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+};
+
+// Working memory of the resampler, kept by a caller that resamples many pictures in a row so
+// that each does not allocate and free its own. It holds no pixels between calls.
+struct TAreaResampleScratch {
+    std::vector<double> Values;
+    std::vector<std::int32_t> Rows;
+    std::vector<const double*> Spans;
+};
+
+// The area resampling of source (whose key colour is key: blue, green, red) into a new buffer
+// from AllocatePixelBuffer of newWidth × newHeight, in the given number of bands; nullptr when
+// the buffer cannot be allocated. The pixels are those ResamplePicterArea gives.
+std::uint8_t* ResamplePixelsArea(const TPixelRows& source, const std::uint8_t (&key)[kBytesPerPixel],
+                                 std::int32_t newWidth, std::int32_t newHeight, TPictureKind kind, std::int32_t bands,
+                                 TAreaResampleScratch& scratch);
+// ResamplePicterArea in one piece on the given instruction set; false (and the picture
+// untouched) when this build or this processor lacks it. The pixels are the same on each.
+bool ResamplePicterAreaUsing(TRGBPicter& picture, std::int32_t newWidth, std::int32_t newHeight, TPictureKind kind,
+                             TVectorPath path);
+// The band count ResamplePicterArea uses for a picture of this many destination rows.
+std::int32_t AreaResampleBands(std::int32_t newHeight);

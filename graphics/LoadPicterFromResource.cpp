@@ -84,7 +84,8 @@ std::int32_t scaledSize(std::int32_t size, double scale) {
 
 } // namespace
 
-bool DecodePicterFromResource(TRGBPicter& picture, std::string_view name, double scale, TPictureKind kind) {
+bool DecodePicterFromResource(TRGBPicter& picture, std::string_view name, double scale, TPictureKind kind,
+                              TPictureScratch& scratch) {
     // The picture is emptied first, so that whatever happens below (a missing resource,
     // a damaged bitmap, a decompression error thrown to the caller) it stays usable.
     makeEmpty(picture);
@@ -94,43 +95,65 @@ bool DecodePicterFromResource(TRGBPicter& picture, std::string_view name, double
     if (!resource.Resource || resource.Resource->empty()) {
         return false;
     }
-    const std::vector<std::uint8_t> file = DecompressStream(*resource.Resource);
+    const std::span<const std::uint8_t> file(scratch.Inflated.data(),
+                                             DecompressStreamInto(*resource.Resource, scratch.Inflated));
     const auto geometry = readGeometry(file);
     if (!geometry) {
         return false;
     }
-    std::uint8_t* bits = AllocatePixelBuffer(geometry->width, geometry->height);
-    if (bits == nullptr) {
-        return false;
-    }
-    // File rows run bottom-up; each is copied straight to its top-down place, without
-    // its pad bytes.
-    const std::size_t rowBytes = static_cast<std::size_t>(geometry->width) * kBytesPerPixel;
+    // File rows run bottom-up: the top row is the last one in the file.
     const std::uint8_t* rows = file.data() + geometry->dataOffset;
-    for (std::int32_t fileRow = 0; fileRow < geometry->height; ++fileRow) {
-        const std::size_t row = static_cast<std::size_t>(geometry->height - 1 - fileRow);
-        std::memcpy(bits + row * rowBytes, rows + static_cast<std::size_t>(fileRow) * geometry->stride, rowBytes);
+    const std::uint8_t* top = rows + static_cast<std::size_t>(geometry->height - 1) * geometry->stride;
+    // The transparent colour is the top-left pixel, taken before resampling; resampling
+    // copies pixel values unchanged, so that colour survives it.
+    const std::uint8_t key[kBytesPerPixel] = {top[0], top[1], top[2]};
+
+    // More device pixels than design pixels: the size still follows the design-size picture.
+    const bool area = scale < 1;
+    const std::int32_t width = area && resource.Twin ? resource.DesignWidth : geometry->width;
+    const std::int32_t height = area && resource.Twin ? resource.DesignHeight : geometry->height;
+    const std::int32_t newWidth = scaledSize(width, scale);
+    const std::int32_t newHeight = scaledSize(height, scale);
+    std::uint8_t* bits = nullptr;
+    if (area && (newWidth != geometry->width || newHeight != geometry->height)) {
+        // Resampled straight from the file's rows into the picture's own buffer.
+        const TPixelRows source{top, -static_cast<std::ptrdiff_t>(geometry->stride), geometry->width, geometry->height};
+        bits =
+            ResamplePixelsArea(source, key, newWidth, newHeight, kind, AreaResampleBands(newHeight), scratch.Resample);
+        if (bits == nullptr) {
+            return false;
+        }
+        picture.Width = newWidth;
+        picture.Height = newHeight;
+    } else {
+        bits = AllocatePixelBuffer(geometry->width, geometry->height);
+        if (bits == nullptr) {
+            return false;
+        }
+        // Each file row is copied straight to its top-down place, without its pad bytes.
+        const std::size_t rowBytes = static_cast<std::size_t>(geometry->width) * kBytesPerPixel;
+        for (std::int32_t fileRow = 0; fileRow < geometry->height; ++fileRow) {
+            const std::size_t row = static_cast<std::size_t>(geometry->height - 1 - fileRow);
+            std::memcpy(bits + row * rowBytes, rows + static_cast<std::size_t>(fileRow) * geometry->stride, rowBytes);
+        }
+        picture.Width = geometry->width;
+        picture.Height = geometry->height;
     }
     ReleasePixelBuffer(picture.Bits);
     picture.Bits = bits;
-    picture.Width = geometry->width;
-    picture.Height = geometry->height;
-    // The transparent colour is the top-left pixel, taken before resampling; resampling
-    // copies pixel values unchanged, so that colour survives it.
-    picture.KeyBlue = bits[0];
-    picture.KeyGreen = bits[1];
-    picture.KeyRed = bits[2];
+    picture.KeyBlue = key[0];
+    picture.KeyGreen = key[1];
+    picture.KeyRed = key[2];
     picture.KeyTolerance = 0;
-
-    if (scale < 1) {
-        // More device pixels than design pixels: the size still follows the design-size picture.
-        const std::int32_t width = resource.Twin ? resource.DesignWidth : geometry->width;
-        const std::int32_t height = resource.Twin ? resource.DesignHeight : geometry->height;
-        ResamplePicterArea(picture, scaledSize(width, scale), scaledSize(height, scale), kind);
-        return true;
+    if (!area) {
+        ResizePicter(picture, newWidth, newHeight);
     }
-    ResizePicter(picture, scaledSize(geometry->width, scale), scaledSize(geometry->height, scale));
     return true;
+}
+
+bool DecodePicterFromResource(TRGBPicter& picture, std::string_view name, double scale, TPictureKind kind) {
+    TPictureScratch scratch;
+    return DecodePicterFromResource(picture, name, scale, kind, scratch);
 }
 
 void LoadPicterFromResource(TRGBPicter& picture, std::string_view name, double scale, TPictureKind kind) {

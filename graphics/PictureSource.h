@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "graphics/AreaResample.h"
+#include "graphics/RGBPicter.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 // The resource a picture is decoded from at a store scale.
 struct TPictureSource {
@@ -21,3 +25,16 @@ struct TPictureSource {
 // from its twice-size twin when that has exactly twice the design size, and from the design-size
 // picture otherwise. Every other scale uses the design-size picture, as always.
 TPictureSource FindPictureSource(std::string_view name, double scale);
+
+// The working memory of decoding pictures one after another on one thread: the inflated file
+// and the resampler's sums keep their room from one picture to the next instead of each
+// picture allocating, touching and freeing its own. It holds no picture between calls; the
+// memory goes with it.
+struct TPictureScratch {
+    std::vector<std::uint8_t> Inflated;
+    TAreaResampleScratch Resample;
+};
+
+// DecodePicterFromResource with the given working memory: the same picture and the same result.
+bool DecodePicterFromResource(TRGBPicter& picture, std::string_view name, double scale, TPictureKind kind,
+                              TPictureScratch& scratch);

@@ -2,6 +2,7 @@
 #include "graphics/PrefetchedPictures.h"
 
 #include "graphics/ListOfImages.h"
+#include "graphics/PictureSource.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -56,13 +57,14 @@ TPrefetch* beginNext(TPrefetches& store) {
 }
 
 // Loads the entry, which the caller has marked as loading, with the lock released meanwhile.
-void load(TPrefetches& store, std::unique_lock<std::mutex>& lock, TPrefetch& entry) {
+void load(TPrefetches& store, std::unique_lock<std::mutex>& lock, TPrefetch& entry, TPictureScratch& scratch) {
     lock.unlock();
     TOwnedPicter picture(CreatePicter(0, 0, 0));
     bool loaded = false;
     try {
         // Quietly: a failure is reported by the build's own load, in its order.
-        loaded = picture && DecodePicterFromResource(*picture, entry.Request.Name, entry.Scale, entry.Request.Kind);
+        loaded =
+            picture && DecodePicterFromResource(*picture, entry.Request.Name, entry.Scale, entry.Request.Kind, scratch);
     } catch (...) {
         loaded = false;
     }
@@ -74,9 +76,13 @@ void load(TPrefetches& store, std::unique_lock<std::mutex>& lock, TPrefetch& ent
 
 void runLoader() {
     TPrefetches& store = prefetches();
+    // One working memory for all the pictures this loader decodes, freed when it runs out of
+    // them: the start's pictures then cost one large allocation per loader instead of several
+    // per picture, each fresh to the kernel and unmapped again.
+    TPictureScratch scratch;
     std::unique_lock lock(store.mutex);
     while (TPrefetch* entry = beginNext(store)) {
-        load(store, lock, *entry);
+        load(store, lock, *entry, scratch);
     }
     --store.running;
 }
@@ -118,7 +124,8 @@ bool TakePrefetchedPicture(TRGBPicter& picture, std::string_view name, double sc
     if (entry.State == TLoadState::Waiting) {
         // Loading it here is no slower than waiting for a loader to begin it.
         entry.State = TLoadState::Loading;
-        load(store, lock, entry);
+        TPictureScratch scratch;
+        load(store, lock, entry, scratch);
     }
     store.changed.wait(lock, [&] { return entry.State == TLoadState::Loaded || entry.State == TLoadState::Failed; });
     const bool loaded = entry.State == TLoadState::Loaded;

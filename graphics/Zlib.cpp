@@ -36,13 +36,18 @@ private:
 
 } // namespace
 
-std::vector<std::uint8_t> DecompressStream(std::span<const std::uint8_t> input) {
-    // The buffer starts at the input size made up to a multiple of 256 and doubles each
-    // time zlib runs out of room, so a large picture costs a few reallocations, not
-    // thousands.
+std::size_t DecompressStreamInto(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& output) {
+    // The buffer starts at the input size made up to a multiple of 256, or the room left from
+    // before when that is more, and doubles each time zlib runs out of room, so a large
+    // picture costs a few reallocations, not thousands.
     std::size_t capacity = std::max(kInitialStep, (input.size() + kInitialStep - 1) / kInitialStep * kInitialStep);
     capacity = std::min(capacity, kMaxInflatedBytes);
-    std::vector<std::uint8_t> output(capacity);
+    if (output.size() < capacity) {
+        output.resize(capacity);
+    } else if (output.size() > kMaxInflatedBytes) {
+        // Room beyond the limit is not used: the stream is still refused where it passes it.
+        output.resize(kMaxInflatedBytes);
+    }
 
     Inflater inflater;
     z_stream& stream = inflater.stream();
@@ -85,7 +90,12 @@ std::vector<std::uint8_t> DecompressStream(std::span<const std::uint8_t> input) 
             throw TDecompressionError(zlibMessage(stream, code));
         }
     }
-    output.resize(produced);
+    return produced;
+}
+
+std::vector<std::uint8_t> DecompressStream(std::span<const std::uint8_t> input) {
+    std::vector<std::uint8_t> output;
+    output.resize(DecompressStreamInto(input, output));
     return output;
 }
 

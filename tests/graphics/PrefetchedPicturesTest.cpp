@@ -2,6 +2,7 @@
 #include "graphics/PrefetchedPictures.h"
 
 #include "graphics/ListOfImages.h"
+#include "graphics/PictureSource.h"
 #include "graphics/Zlib.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
@@ -80,6 +81,39 @@ TEST_F(PrefetchedPicturesTest, GiveThePictureLoadingInPlaceGives) {
                 expectSamePicture(*ahead, *inPlace, what);
                 DropPrefetchedPictures();
             }
+        }
+    }
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+// One working memory for many pictures in a row, as each loader keeps: a larger picture's
+// leftovers before, or a damaged one, change neither the next picture nor the failure.
+TEST_F(PrefetchedPicturesTest, PicturesDecodedWithOneScratchAreThoseDecodedEachOnItsOwn) {
+    resources.add("large", fixture::MakeBmpResource(301, 203, ringedPixels(301, 203)));
+    resources.add("large", fixture::MakeBmpResource(602, 406, ringedPixels(602, 406)), ResourceScale::Double);
+    TPictureScratch scratch;
+    for (const double scale : {0.66, 0.33, 1.0}) {
+        for (const char* name : {"large", "single", "twinned", "missing", "broken", "large", "twinned"}) {
+            const std::string what = std::string(name) + " at " + std::to_string(scale);
+            TOwnedPicter own(CreatePicter(0, 0, 0));
+            TOwnedPicter shared(CreatePicter(0, 0, 0));
+            bool ownResult = false;
+            bool sharedResult = false;
+            std::string ownError;
+            std::string sharedError;
+            try {
+                ownResult = DecodePicterFromResource(*own, name, scale, TPictureKind::Keyed);
+            } catch (const TDecompressionError& error) {
+                ownError = error.what();
+            }
+            try {
+                sharedResult = DecodePicterFromResource(*shared, name, scale, TPictureKind::Keyed, scratch);
+            } catch (const TDecompressionError& error) {
+                sharedError = error.what();
+            }
+            EXPECT_EQ(sharedResult, ownResult) << what;
+            EXPECT_EQ(sharedError, ownError) << what;
+            expectSamePicture(*shared, *own, what);
         }
     }
     EXPECT_TRUE(messages.messages.empty());

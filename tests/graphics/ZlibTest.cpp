@@ -2,6 +2,8 @@
 #include "graphics/Zlib.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <zlib.h>
 
 #include <string>
@@ -90,24 +92,48 @@ TEST(Zlib, DamagedStreamsThrowWithZlibsKindOfMessage) {
         {"checksum wrong", badChecksum, "incorrect data check"},
         {"corrupted middle", flipped, nullptr},
     };
+    // Also into a buffer kept from a larger stream before: the leftover room changes nothing.
+    std::vector<std::uint8_t> kept;
+    DecompressStreamInto(CompressStream(patternBytes(20000)), kept);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        try {
-            DecompressStream(c.input);
-            ADD_FAILURE() << "no error";
-        } catch (const TDecompressionError& error) {
-            if (c.message != nullptr) {
-                EXPECT_STREQ(error.what(), c.message);
-            } else {
-                EXPECT_STRNE(error.what(), "");
+        for (const bool into : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (into ? " into a kept buffer" : ""));
+            try {
+                if (into) {
+                    DecompressStreamInto(c.input, kept);
+                } else {
+                    DecompressStream(c.input);
+                }
+                ADD_FAILURE() << "no error";
+            } catch (const TDecompressionError& error) {
+                if (c.message != nullptr) {
+                    EXPECT_STREQ(error.what(), c.message);
+                } else {
+                    EXPECT_STRNE(error.what(), "");
+                }
             }
         }
+    }
+}
+
+// A buffer kept from stream to stream, larger or smaller than the next, holds each stream's
+// bytes at its start.
+TEST(Zlib, AKeptBufferInflatesEachStreamInTurn) {
+    std::vector<std::uint8_t> kept;
+    for (const std::size_t size : {std::size_t{70000}, std::size_t{10}, std::size_t{0}, std::size_t{300000}}) {
+        const auto bytes = patternBytes(size);
+        const std::size_t inflated = DecompressStreamInto(CompressStream(bytes), kept);
+        ASSERT_EQ(inflated, size);
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), kept.begin())) << size;
     }
 }
 
 TEST(Zlib, RefusesStreamsThatInflateBeyondTheLimit) {
     EXPECT_EQ(DecompressStream(compressedZeros(kMaxInflatedBytes)).size(), kMaxInflatedBytes);
     EXPECT_THROW(DecompressStream(compressedZeros(kMaxInflatedBytes + 1)), TDecompressionError);
+    // Also when the buffer kept from before already has room for more.
+    std::vector<std::uint8_t> kept(kMaxInflatedBytes + 4096);
+    EXPECT_THROW(DecompressStreamInto(compressedZeros(kMaxInflatedBytes + 1), kept), TDecompressionError);
 }
 
 } // namespace
