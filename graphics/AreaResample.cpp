@@ -465,13 +465,14 @@ std::uint8_t* resamplePixels(const TPixelRows& source, const std::uint8_t (&key)
                              TAreaResampleScratch& scratch, bool vectors) {
     newWidth = std::max(newWidth, 0);
     newHeight = std::max(newHeight, 0);
-    std::uint8_t* bits = AllocatePixelBuffer(newWidth, newHeight);
-    if (bits == nullptr) {
-        return nullptr;
-    }
     const bool hasPixels = source.Top != nullptr && source.Width > 0 && source.Height > 0;
     if (!hasPixels || newWidth == 0 || newHeight == 0) {
-        return bits;
+        return AllocatePixelBuffer(newWidth, newHeight);
+    }
+    // Every destination pixel is written below.
+    std::uint8_t* bits = AllocatePixelBufferToOverwrite(newWidth, newHeight);
+    if (bits == nullptr) {
+        return nullptr;
     }
     try {
         const AreaResampler resampler(source, key, newWidth, newHeight, kind, vectors);

@@ -22,7 +22,7 @@ bool withinKey(std::uint8_t value, std::int32_t key, std::int32_t tolerance) {
 // when the pixels cannot be allocated.
 bool copyPicture(const TRGBPicter& source, TRGBPicter& target) {
     TRGBPicter copy = source;
-    copy.Bits = AllocatePixelBuffer(source.Width, source.Height);
+    copy.Bits = AllocatePixelBufferToOverwrite(source.Width, source.Height);
     if (copy.Bits == nullptr) {
         return false;
     }

@@ -126,7 +126,7 @@ bool DecodePicterFromResource(TRGBPicter& picture, std::string_view name, double
         picture.Width = newWidth;
         picture.Height = newHeight;
     } else {
-        bits = AllocatePixelBuffer(geometry->width, geometry->height);
+        bits = AllocatePixelBufferToOverwrite(geometry->width, geometry->height);
         if (bits == nullptr) {
             return false;
         }

@@ -2,6 +2,7 @@
 #include "graphics/RGBPicter.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <utility>
@@ -34,6 +35,18 @@ std::uint8_t* AllocatePixelBuffer(std::int32_t width, std::int32_t height) {
     return static_cast<std::uint8_t*>(std::calloc(bytes + kPixelSlackBytes, 1));
 }
 
+std::uint8_t* AllocatePixelBufferToOverwrite(std::int32_t width, std::int32_t height) {
+    std::size_t bytes = 0;
+    if (!pixelBytes(width, height, bytes)) {
+        return nullptr;
+    }
+    auto* bits = static_cast<std::uint8_t*>(std::malloc(bytes + kPixelSlackBytes));
+    if (bits != nullptr) {
+        std::memset(bits + bytes, 0, kPixelSlackBytes);
+    }
+    return bits;
+}
+
 void ReleasePixelBuffer(std::uint8_t* bits) {
     std::free(bits);
 }
@@ -51,7 +64,8 @@ void MovePicture(TRGBPicter& source, TRGBPicter& target) {
 }
 
 TRGBPicter* CreatePicter(std::int32_t width, std::int32_t height, std::uint32_t fill) {
-    std::uint8_t* bits = AllocatePixelBuffer(width, height);
+    // A fill writes every pixel itself.
+    std::uint8_t* bits = fill != 0 ? AllocatePixelBufferToOverwrite(width, height) : AllocatePixelBuffer(width, height);
     if (bits == nullptr) {
         return nullptr;
     }

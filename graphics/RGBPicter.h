@@ -30,6 +30,9 @@ inline constexpr std::size_t kPixelSlackBytes = 1000;
 // A zero-filled pixel buffer of width × height × 3 bytes plus the slack; nullptr when it
 // cannot be allocated. Released with ReleasePixelBuffer.
 std::uint8_t* AllocatePixelBuffer(std::int32_t width, std::int32_t height);
+// The same for a caller that writes every pixel before anything reads one: only the slack is
+// zero-filled, so memory the allocator hands out again is not cleared only to be overwritten.
+std::uint8_t* AllocatePixelBufferToOverwrite(std::int32_t width, std::int32_t height);
 void ReleasePixelBuffer(std::uint8_t* bits);
 
 // Gives target the pixels, size, key and name of source, releasing target's own pixels;
