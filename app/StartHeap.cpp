@@ -7,10 +7,10 @@ namespace {
 
 // Every picture of the largest screens fits under this; it is the allocator's own limit.
 constexpr int kStartMappingThreshold = 32 * 1024 * 1024;
-constexpr int kStartTopPad = 32 * 1024 * 1024;
-constexpr int kStartTrimThreshold = 256 * 1024 * 1024;
-// The allocator's defaults.
-constexpr int kTrimThreshold = 128 * 1024;
+// The heap grows by this much beyond what is asked at a time; as much stays when it shrinks,
+// so the memory left over after the start stays this small.
+constexpr int kStartTopPad = 4 * 1024 * 1024;
+// The allocator's default.
 constexpr int kTopPad = 128 * 1024;
 
 } // namespace
@@ -18,12 +18,10 @@ constexpr int kTopPad = 128 * 1024;
 void UseStartHeap() {
     mallopt(M_MMAP_THRESHOLD, kStartMappingThreshold);
     mallopt(M_TOP_PAD, kStartTopPad);
-    mallopt(M_TRIM_THRESHOLD, kStartTrimThreshold);
 }
 
 void EndStartHeap() {
     mallopt(M_TOP_PAD, kTopPad);
-    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
     // The start's freed memory (the decorations' pictures, an early build thrown away for a
     // small screen, the inflated files) stays with the threads that allocated it unless
     // handed back.
