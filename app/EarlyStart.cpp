@@ -116,13 +116,17 @@ std::unique_ptr<TGame> StartGameSideBySide(std::int32_t screenWidth, std::int32_
     return game;
 }
 
-TEarlyStart::TEarlyStart(bool fullScreen) : heldMessages_(std::make_unique<platform::CapturedMessages>()) {
+TEarlyStart::TEarlyStart(bool fullScreen, std::optional<TScreenSize> remembered)
+    : heldMessages_(std::make_unique<platform::CapturedMessages>()) {
     // Read on this thread: the worker touches nothing but the game it builds. The X server is
     // asked here too, before the toolkit connects: the two connections are then never opened
     // at the same time.
     ratio_ = GuessedDevicePixelRatio();
     TScreenSize screen{kLargeScreenWidth, kLargeScreenHeight};
-    if (fullScreen) {
+    if (fullScreen && remembered && remembered->Width > 0 && remembered->Height > 0) {
+        screen = *remembered;
+        fullScreen_ = true;
+    } else if (fullScreen) {
         // Full screen, the scale follows the screen's size; without it, the window is built.
         if (const auto asked = AskedScreenSize(ratio_, &askedOn_)) {
             screen = *asked;

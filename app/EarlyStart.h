@@ -66,7 +66,9 @@ std::unique_ptr<TGame> StartGameSideBySide(std::int32_t screenWidth, std::int32_
 // zoom that fills it; where there is no answer it builds the window, as without the request.
 class TEarlyStart {
 public:
-    explicit TEarlyStart(bool fullScreen = false);
+    // Full screen with the size of the screen the game last filled, the early game is built
+    // for that size at once, without asking; Take still checks it against the real screen.
+    explicit TEarlyStart(bool fullScreen = false, std::optional<TScreenSize> remembered = std::nullopt);
     ~TEarlyStart();
     TEarlyStart(const TEarlyStart&) = delete;
     TEarlyStart& operator=(const TEarlyStart&) = delete;

@@ -307,6 +307,9 @@ void TMainForm::SetFullScreen(bool on) {
         ApplyWindowShape();
     }
     game_.Settings.FullScreen = on ? 1 : 0;
+    if (on) {
+        RememberFullScreenSize(game_.Settings, screen->size().width(), screen->size().height());
+    }
     SaveSettings(game_.Settings);
     Invalidate(std::nullopt);
 }

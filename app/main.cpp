@@ -18,6 +18,7 @@
 #include <malloc.h>
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,11 @@ int main(int argc, char** argv) {
     // Full screen as asked for now, or as the player left it last time.
     TSettings settings;
     LoadSettings(settings);
-    TEarlyStart early(earlyCommandLine.FullScreen || settings.FullScreen != 0);
+    const std::optional<TScreenSize> filledBefore =
+        settings.FullScreenWidth > 0 ? std::optional(TScreenSize{static_cast<std::int32_t>(settings.FullScreenWidth),
+                                                                 static_cast<std::int32_t>(settings.FullScreenHeight)})
+                                     : std::nullopt;
+    TEarlyStart early(earlyCommandLine.FullScreen || settings.FullScreen != 0, filledBefore);
     // The application object tells the screen size that decides the scale, and takes its own
     // options out of argv.
     TGameApplication application(argc, argv);
@@ -77,6 +82,10 @@ int main(int argc, char** argv) {
         }
         if (!game) {
             game = StartGameSideBySide(screen.width(), screen.height(), ratio, fullScreen);
+        }
+        // The next full-screen start builds for this screen at once.
+        if (fullScreen && RememberFullScreenSize(settings, screen.width(), screen.height())) {
+            SaveSettings(settings);
         }
         game->Window.FullScreen = fullScreen;
         game->Window.DevicePixelRatio = ratio;

@@ -23,6 +23,11 @@ constexpr const char* kDirectoryValue = "stnDirectory";
 constexpr const char* kPlaySoundsValue = "stnPlaySounds";
 constexpr const char* kShowHintsValue = "stnShowHints";
 constexpr const char* kFullScreenValue = "stnFullScreen";
+constexpr const char* kScreenWidthValue = "stnScreenWidth";
+constexpr const char* kScreenHeightValue = "stnScreenHeight";
+// No screen is larger; a larger stored size is not a screen's, and would have the start make
+// pictures for it.
+constexpr std::uint32_t kLargestScreenSide = 8192;
 constexpr const char* kVendorFolder = "Melvoria";
 constexpr const char* kFileName = "settings.json";
 constexpr qint64 kLargestDword = 0xFFFFFFFFLL;
@@ -160,11 +165,33 @@ void LoadSettings(TSettings& settings) {
             if (const auto fullScreen = readDword(key.toObject(), kFullScreenValue)) {
                 settings.FullScreen = lowestByte(*fullScreen);
             }
+            const auto width = readDword(key.toObject(), kScreenWidthValue);
+            const auto height = readDword(key.toObject(), kScreenHeightValue);
+            if (width && height && *width >= 1 && *width <= kLargestScreenSide && *height >= 1 &&
+                *height <= kLargestScreenSide) {
+                settings.FullScreenWidth = *width;
+                settings.FullScreenHeight = *height;
+            }
         }
     }
     if (settings.LastDirectory.empty() || !somethingExistsAt(settings.LastDirectory)) {
         settings.LastDirectory = currentDirectory();
     }
+}
+
+bool RememberFullScreenSize(TSettings& settings, std::int32_t width, std::int32_t height) {
+    if (width < 1 || height < 1 || static_cast<std::uint32_t>(width) > kLargestScreenSide ||
+        static_cast<std::uint32_t>(height) > kLargestScreenSide) {
+        return false;
+    }
+    const auto newWidth = static_cast<std::uint32_t>(width);
+    const auto newHeight = static_cast<std::uint32_t>(height);
+    if (settings.FullScreenWidth == newWidth && settings.FullScreenHeight == newHeight) {
+        return false;
+    }
+    settings.FullScreenWidth = newWidth;
+    settings.FullScreenHeight = newHeight;
+    return true;
 }
 
 void SaveSettings(const TSettings& settings) {
@@ -184,6 +211,10 @@ void SaveSettings(const TSettings& settings) {
     key.insert(QLatin1String(kShowHintsValue), static_cast<qint64>(settings.ShowHints));
     if (settings.FullScreen != 0 || key.contains(QLatin1String(kFullScreenValue))) {
         key.insert(QLatin1String(kFullScreenValue), static_cast<qint64>(settings.FullScreen));
+    }
+    if (settings.FullScreenWidth != 0 && settings.FullScreenHeight != 0) {
+        key.insert(QLatin1String(kScreenWidthValue), static_cast<qint64>(settings.FullScreenWidth));
+        key.insert(QLatin1String(kScreenHeightValue), static_cast<qint64>(settings.FullScreenHeight));
     }
     document.insert(QLatin1String(kKeyName), key);
 

@@ -22,7 +22,16 @@ struct TSettings {
     // anything but a 32-bit unsigned number there, reads as off). Written only once it was on,
     // so a file that never had it keeps exactly its three values.
     std::uint8_t FullScreen = 0;
+    // The screen's size in logical pixels when the game last filled it ("stnScreenWidth" and
+    // "stnScreenHeight", read on their own: both must be there, from 1 to 8192; otherwise
+    // 0 × 0), so that a full-screen start builds for it before the screen is known. Written
+    // only once known, so a file that never had them keeps its values.
+    std::uint32_t FullScreenWidth = 0;
+    std::uint32_t FullScreenHeight = 0;
 };
+
+// Notes the size of the screen the game fills; true when it differs from the one noted.
+bool RememberFullScreenSize(TSettings& settings, std::int32_t width, std::int32_t height);
 
 // Sets the defaults, then reads "stnPlaySounds", "stnShowHints" and "stnDirectory" in this
 // order, stopping at the first value that is missing or of the wrong type (a missing

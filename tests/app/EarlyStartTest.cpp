@@ -133,6 +133,28 @@ TEST(EarlyStart, FullScreenWithoutAnAnswerBuildsTheWindow) {
     EXPECT_EQ(game->Pictures.ImageStore.ScaleFactor, 1.0);
 }
 
+// With the size of the screen it last filled, a full-screen start builds for that screen at
+// once, where no X server could be asked; the game is handed over only where the screen is
+// the same.
+TEST(EarlyStart, FullScreenWithARememberedSizeBuildsForItWithoutAsking) {
+    platform::MemoryResources none;
+    platform::ScopedResourceProvider provider(&none);
+    platform::CapturedMessages shown;
+    const ScopedVariable platform("QT_QPA_PLATFORM", "offscreen");
+    for (const bool sameScreen : {true, false}) {
+        std::unique_ptr<TGame> game;
+        {
+            TEarlyStart early(true, TScreenSize{1920, 1080});
+            game = sameScreen ? early.Take(1920, 1080) : early.Take(3840, 2160);
+        }
+        ASSERT_EQ(game != nullptr, sameScreen);
+        if (game) {
+            EXPECT_EQ(game->Pictures.ImageStore.ScaleFactor, DisplayScaleFactor(1920, 1080, 1.0, true));
+            EXPECT_TRUE(game->Window.FullScreen);
+        }
+    }
+}
+
 TEST(EarlyStart, HandsOverTheEarlyGameOnlyAtTheDesignScale) {
     platform::MemoryResources none;
     platform::ScopedResourceProvider provider(&none);

@@ -102,9 +102,14 @@ else
     fi
 fi
 
-# Alt+F4 on the game's window, with the help viewer still open, ends the program.
-xdotool windowactivate --sync "$WID" 2>/dev/null
-sleep 0.3
+# Alt+F4 on the game's window, with the help viewer still open, ends the program. On a busy
+# machine the window manager may hand the focus to the help viewer after the game was
+# activated, so the key goes only once the game's window holds the focus.
+for _ in $(seq 20); do
+    xdotool windowactivate --sync "$WID" 2>/dev/null
+    sleep 0.3
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$WID" ] && break
+done
 pressed=$(now)
 xdotool key alt+F4
 gone=""

@@ -295,3 +295,43 @@ TEST_F(SettingsStoreTest, SaveSettings_OnAFullDiskKeepsTheOldFile) {
 }
 
 } // namespace
+
+namespace {
+
+// The size of the screen last filled is read only as a pair of screen-sized numbers, and is
+// written only once known, so a file without it keeps exactly its values.
+TEST_F(SettingsStoreTest, TheFilledScreensSizeIsReadOnlyAsAPairWithinAScreensSize) {
+    struct Case {
+        const char* sizeKeys;
+        std::uint32_t width;
+        std::uint32_t height;
+    };
+    for (const Case c : {Case{R"("stnScreenWidth": 1920, "stnScreenHeight": 1080)", 1920, 1080},
+                         Case{R"("stnScreenWidth": 1920)", 0, 0},
+                         Case{R"("stnScreenWidth": 0, "stnScreenHeight": 1080)", 0, 0},
+                         Case{R"("stnScreenWidth": 100000, "stnScreenHeight": 1080)", 0, 0},
+                         Case{R"("stnScreenWidth": "1920", "stnScreenHeight": 1080)", 0, 0},
+                         Case{R"("stnScreenWidth": 8192, "stnScreenHeight": 8193)", 0, 0}}) {
+        WriteSettingsFile(std::string(R"({"Software\\Melvoria": {"stnPlaySounds": 1, "stnShowHints": 1, )") +
+                          c.sizeKeys + "}}");
+        TSettings read;
+        LoadSettings(read);
+        EXPECT_EQ(read.FullScreenWidth, c.width) << c.sizeKeys;
+        EXPECT_EQ(read.FullScreenHeight, c.height) << c.sizeKeys;
+    }
+
+    WriteSettingsFile(R"({"Software\\Melvoria": {"stnPlaySounds": 1, "stnShowHints": 1}})");
+    TSettings settings;
+    LoadSettings(settings);
+    SaveSettings(settings);
+    EXPECT_FALSE(ReadKey().contains("stnScreenWidth"));
+    EXPECT_FALSE(RememberFullScreenSize(settings, 0, 1080));
+    EXPECT_TRUE(RememberFullScreenSize(settings, 3840, 2160));
+    EXPECT_FALSE(RememberFullScreenSize(settings, 3840, 2160)) << "the same size again is no change";
+    SaveSettings(settings);
+    TSettings read;
+    LoadSettings(read);
+    EXPECT_EQ(std::pair(read.FullScreenWidth, read.FullScreenHeight), std::pair(3840U, 2160U));
+}
+
+} // namespace
