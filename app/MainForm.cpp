@@ -11,10 +11,10 @@
 #include "app/SurfacePixels.h"
 #include "app/WindowShape.h"
 #include "dialogs/HtmlHlp.h"
-#include "graphics/RowBands.h"
 #include "dialogs/SettingsStore.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmSettings.h"
+#include "graphics/RowBands.h"
 #include "platform/qt/CompiledResources.h"
 #include "platform/qt/CursorFile.h"
 
@@ -71,8 +71,12 @@ struct TSurfacePixels {
     qsizetype BytesPerRow = 0;
     QRect Rect;
     QPoint Shift;
+    // What the paint may change, in the picture's pixels; empty: all of it.
+    QRegion Clip;
 
     std::uint32_t* Row(int y) const { return reinterpret_cast<std::uint32_t*>(Bits + y * BytesPerRow); }
+    // The parts of a rectangle of the picture the paint may change.
+    QRegion Writable(const QRect& target) const { return Clip.isEmpty() ? QRegion(target) : Clip.intersected(target); }
 };
 
 std::optional<TSurfacePixels> surfaceUnder(const QPainter& painter, double ratio) {
@@ -95,7 +99,7 @@ std::optional<TSurfacePixels> surfaceUnder(const QPainter& painter, double ratio
     // The painter has the picture to itself while it paints, so its pixels are not shared and
     // are the ones the painter draws on: written in place, they are not detached.
     return TSurfacePixels{const_cast<std::uint8_t*>(image.constBits()), image.bytesPerLine(), image.rect(),
-                          shift.toPoint()};
+                          shift.toPoint(), engine->systemClip()};
 }
 
 // Puts the screen buffer on the widget, converting only the area being painted. The area is
@@ -139,18 +143,22 @@ private:
         if (!surface) {
             return false;
         }
-        const QRect target = area.translated(surface->Shift + (device_ ? device_->Offset : QPoint()));
-        if (!surface->Rect.contains(target)) {
+        const QPoint shift = surface->Shift + (device_ ? device_->Offset : QPoint());
+        if (!surface->Rect.contains(area.translated(shift))) {
             return false;
         }
-        ForEachRowBand(area.height(), RowBandCount(area.height(), kMinSurfaceBandRows),
-                       [&](std::int32_t, TRowBand band) {
-                           for (std::int32_t row = band.Top; row < band.Bottom; ++row) {
-                               const std::uint8_t* from = bits + static_cast<std::size_t>(area.top() + row) * bytesPerRow +
-                                                          static_cast<std::size_t>(area.left()) * kBytesPerPixel;
-                               Bgr24ToRgb32(from, surface->Row(target.top() + row) + target.left(), area.width());
-                           }
-                       });
+        for (const QRect& target : surface->Writable(area.translated(shift))) {
+            const QRect from = target.translated(-shift);
+            ForEachRowBand(from.height(), RowBandCount(from.height(), kMinSurfaceBandRows),
+                           [&](std::int32_t, TRowBand band) {
+                               for (std::int32_t row = band.Top; row < band.Bottom; ++row) {
+                                   const std::uint8_t* pixels = bits +
+                                                                static_cast<std::size_t>(from.top() + row) * bytesPerRow +
+                                                                static_cast<std::size_t>(from.left()) * kBytesPerPixel;
+                                   Bgr24ToRgb32(pixels, surface->Row(target.top() + row) + target.left(), from.width());
+                               }
+                           });
+        }
         return true;
     }
 
@@ -490,8 +498,9 @@ void TMainForm::FillAroundTheDesignArea(QPainter& painter, const QRect& windowDe
     const std::optional<TSurfacePixels> surface = surfaceUnder(painter, device_.Ratio);
     if (surface && surface->Rect.contains(fill.boundingRect().translated(surface->Shift))) {
         const std::uint32_t pixel = kFullScreenFill.rgb();
-        for (const QRect& part : fill) {
-            const QRect target = part.translated(surface->Shift);
+        const QRegion targets = surface->Clip.isEmpty() ? fill.translated(surface->Shift)
+                                                        : fill.translated(surface->Shift).intersected(surface->Clip);
+        for (const QRect& target : targets) {
             for (int y = target.top(); y <= target.bottom(); ++y) {
                 std::fill_n(surface->Row(y) + target.left(), target.width(), pixel);
             }

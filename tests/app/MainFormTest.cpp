@@ -238,6 +238,14 @@ TEST_F(MainForm, PaintsTheBuffersPixelsOntoEverySurfaceAtItsPlace) {
             EXPECT_EQ(differing, 0) << "format " << format << " at " << at.x() << "," << at.y();
         }
     }
+    // Painted through a region, the pixels outside it are left as they were.
+    QImage surface(form->size(), QImage::Format_RGB32);
+    surface.fill(Qt::black);
+    // The region is drawn from its bounding rectangle's corner, here at its own place.
+    form->render(&surface, QPoint(300, 300), QRegion(300, 300, 50, 40).united(QRegion(400, 300, 50, 40)));
+    const std::uint8_t* bgr = buffer.Bits + (static_cast<std::size_t>(320) * buffer.Width + 320) * 3;
+    EXPECT_EQ(surface.pixelColor(320, 320), QColor(bgr[2], bgr[1], bgr[0]));
+    EXPECT_EQ(surface.pixelColor(375, 320), QColor(Qt::black)) << "between the region's rectangles";
 }
 
 } // namespace
