@@ -119,8 +119,8 @@ std::unique_ptr<TGame> StartGameSideBySide(std::int32_t screenWidth, std::int32_
 TEarlyStart::TEarlyStart(bool fullScreen, std::optional<TScreenSize> remembered)
     : heldMessages_(std::make_unique<platform::CapturedMessages>()) {
     // Read on this thread: the worker touches nothing but the game it builds. The X server is
-    // asked here too, before the toolkit connects: the two connections are then never opened
-    // at the same time.
+    // asked here too, before the toolkit connects, so the two connections are never set up at
+    // the same time; the one asked on stays open until the toolkit's is up.
     ratio_ = GuessedDevicePixelRatio();
     TScreenSize screen{kLargeScreenWidth, kLargeScreenHeight};
     if (fullScreen && remembered && remembered->Width > 0 && remembered->Height > 0) {

@@ -36,7 +36,6 @@ public:
 
     void Hold(xcb_connection_t* connection);
     void Release();
-    bool Holding() const { return connection_ != nullptr; }
 
 private:
     xcb_connection_t* connection_ = nullptr;
