@@ -123,7 +123,7 @@ TEarlyStart::TEarlyStart(bool fullScreen, std::optional<TScreenSize> remembered)
     // the same time; the one asked on stays open until the toolkit's is up.
     ratio_ = GuessedDevicePixelRatio();
     TScreenSize screen{kLargeScreenWidth, kLargeScreenHeight};
-    if (fullScreen && remembered && remembered->Width > 0 && remembered->Height > 0) {
+    if (fullScreen && remembered) {
         screen = *remembered;
         fullScreen_ = true;
     } else if (fullScreen) {

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <initializer_list>
 #include <vector>
 
@@ -157,28 +156,18 @@ void ComposeBackgroundInBands(TGame& game, std::int32_t bands) {
         painter.DrawBevelFrame(0, DesignToScreen(kStripTop, scale), DesignToScreen(kStripRight, scale),
                                DesignToScreen(kStripBottom, scale));
     };
-    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(bands));
     ForEachRowBand(background.Height, bands, [&](std::int32_t band, TRowBand rows) {
-        try {
-            TRGBPicter own = rowsOf(background, rows.Top, rows.Bottom - rows.Top);
-            drawFixed(own, rows.Top);
-            const TRowBand filtered = Convolve5x5FilteredRows(background, rows);
-            if (filtered.Top < filtered.Bottom) {
-                std::uint8_t* edge = edges[static_cast<std::size_t>(band)].data();
-                TRGBPicter above = rowsAt(edge, background.Width, kFilterReach);
-                TRGBPicter below = rowsAt(edge + 2 * rowBytes, background.Width, kFilterReach);
-                drawFixed(above, filtered.Top - kFilterReach);
-                drawFixed(below, filtered.Bottom);
-                Convolve5x5Rows(background, rows, above.Bits, below.Bits);
-            }
-            renderRows(own, rows.Top, {scene.PaletteLayers.get()});
-        } catch (...) {
-            errors[static_cast<std::size_t>(band)] = std::current_exception();
+        TRGBPicter own = rowsOf(background, rows.Top, rows.Bottom - rows.Top);
+        drawFixed(own, rows.Top);
+        const TRowBand filtered = Convolve5x5FilteredRows(background, rows);
+        if (filtered.Top < filtered.Bottom) {
+            std::uint8_t* edge = edges[static_cast<std::size_t>(band)].data();
+            TRGBPicter above = rowsAt(edge, background.Width, kFilterReach);
+            TRGBPicter below = rowsAt(edge + 2 * rowBytes, background.Width, kFilterReach);
+            drawFixed(above, filtered.Top - kFilterReach);
+            drawFixed(below, filtered.Bottom);
+            Convolve5x5Rows(background, rows, above.Bits, below.Bits);
         }
+        renderRows(own, rows.Top, {scene.PaletteLayers.get()});
     });
-    for (const std::exception_ptr& error : errors) {
-        if (error) {
-            std::rethrow_exception(error);
-        }
-    }
 }

@@ -27,7 +27,11 @@ constexpr const char* kScreenWidthValue = "stnScreenWidth";
 constexpr const char* kScreenHeightValue = "stnScreenHeight";
 // No screen is larger; a larger stored size is not a screen's, and would have the start make
 // pictures for it.
-constexpr std::uint32_t kLargestScreenSide = 8192;
+constexpr std::int64_t kLargestScreenSide = 8192;
+
+bool isScreenSide(std::int64_t side) {
+    return side >= 1 && side <= kLargestScreenSide;
+}
 constexpr const char* kVendorFolder = "Melvoria";
 constexpr const char* kFileName = "settings.json";
 constexpr qint64 kLargestDword = 0xFFFFFFFFLL;
@@ -167,8 +171,7 @@ void LoadSettings(TSettings& settings) {
             }
             const auto width = readDword(key.toObject(), kScreenWidthValue);
             const auto height = readDword(key.toObject(), kScreenHeightValue);
-            if (width && height && *width >= 1 && *width <= kLargestScreenSide && *height >= 1 &&
-                *height <= kLargestScreenSide) {
+            if (width && height && isScreenSide(*width) && isScreenSide(*height)) {
                 settings.FullScreenWidth = *width;
                 settings.FullScreenHeight = *height;
             }
@@ -180,8 +183,7 @@ void LoadSettings(TSettings& settings) {
 }
 
 bool RememberFullScreenSize(TSettings& settings, std::int32_t width, std::int32_t height) {
-    if (width < 1 || height < 1 || static_cast<std::uint32_t>(width) > kLargestScreenSide ||
-        static_cast<std::uint32_t>(height) > kLargestScreenSide) {
+    if (!isScreenSide(width) || !isScreenSide(height)) {
         return false;
     }
     const auto newWidth = static_cast<std::uint32_t>(width);

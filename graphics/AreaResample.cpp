@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -115,6 +116,23 @@ struct RowRing {
     double* sourceQuads = nullptr;  // one source row: a quad per pixel
     double* sourceRed = nullptr;    // and its red
 };
+
+// Runs work with the tap count as a constant, so the loops over a footprint's taps have a
+// fixed length: 1 to 4, or 0 for any other count (read at run time).
+template <typename Work> void withTapCount(std::int32_t taps, Work&& work) {
+    switch (taps) {
+    case 1:
+        return work(std::integral_constant<std::int32_t, 1>{});
+    case 2:
+        return work(std::integral_constant<std::int32_t, 2>{});
+    case 3:
+        return work(std::integral_constant<std::int32_t, 3>{});
+    case 4:
+        return work(std::integral_constant<std::int32_t, 4>{});
+    default:
+        return work(std::integral_constant<std::int32_t, 0>{});
+    }
+}
 
 class AreaResampler {
 public:
@@ -277,32 +295,13 @@ private:
         toQuads(source_.Top + row * source_.RowStep, ring.sourceQuads, ring.sourceRed);
 #if PIPPA_AREA_AVX2
         if (vectors_) {
-            switch (taps_.taps) {
-            case 1:
-                return sumColumnsAvx2<1>(ring.sourceQuads, ring.sourceRed, sums);
-            case 2:
-                return sumColumnsAvx2<2>(ring.sourceQuads, ring.sourceRed, sums);
-            case 3:
-                return sumColumnsAvx2<3>(ring.sourceQuads, ring.sourceRed, sums);
-            case 4:
-                return sumColumnsAvx2<4>(ring.sourceQuads, ring.sourceRed, sums);
-            default:
-                return sumColumnsAvx2<0>(ring.sourceQuads, ring.sourceRed, sums);
-            }
+            return withTapCount(taps_.taps, [&](auto taps) {
+                sumColumnsAvx2<decltype(taps)::value>(ring.sourceQuads, ring.sourceRed, sums);
+            });
         }
 #endif
-        switch (taps_.taps) {
-        case 1:
-            return sumColumns<1>(ring.sourceQuads, ring.sourceRed, sums);
-        case 2:
-            return sumColumns<2>(ring.sourceQuads, ring.sourceRed, sums);
-        case 3:
-            return sumColumns<3>(ring.sourceQuads, ring.sourceRed, sums);
-        case 4:
-            return sumColumns<4>(ring.sourceQuads, ring.sourceRed, sums);
-        default:
-            return sumColumns<0>(ring.sourceQuads, ring.sourceRed, sums);
-        }
+        withTapCount(taps_.taps,
+                     [&](auto taps) { sumColumns<decltype(taps)::value>(ring.sourceQuads, ring.sourceRed, sums); });
     }
 
     // The pixel of a footprint's rounded channels (blue in the low byte), as drawn: a Keyed
@@ -476,7 +475,7 @@ std::uint8_t* resamplePixels(const TPixelRows& source, const std::uint8_t (&key)
     }
     try {
         const AreaResampler resampler(source, key, newWidth, newHeight, kind, vectors);
-        // The rings are made here: the bands' work must not throw.
+        // The rings' memory is made here, once for every band.
         bands = std::clamp(bands, 1, newHeight);
         const std::size_t perBand = resampler.ringValues();
         const auto bandCount = static_cast<std::size_t>(bands);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -94,27 +95,42 @@ void ForEachRowBand(std::int32_t rows, std::int32_t bands, const std::function<v
         work(0, {0, rows});
         return;
     }
+    // An error in a band must not escape a pool thread: each band's is kept, and the first is
+    // raised here once every band has ended.
+    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(bands));
+    const auto runBand = [&](std::int32_t band) {
+        try {
+            work(band, RowBandAt(rows, bands, band));
+        } catch (...) {
+            errors[static_cast<std::size_t>(band)] = std::current_exception();
+        }
+    };
     if (TBandPool::Instance().Threads() == 1) {
         for (std::int32_t band = 0; band < bands; ++band) {
-            work(band, RowBandAt(rows, bands, band));
+            runBand(band);
         }
-        return;
+    } else {
+        std::mutex mutex;
+        std::condition_variable finished;
+        std::int32_t pending = bands - 1;
+        for (std::int32_t band = 1; band < bands; ++band) {
+            TBandPool::Instance().Post([&, band] {
+                runBand(band);
+                // The count and the signal stay under the lock: the caller's frame, which holds
+                // both, may end as soon as it sees zero.
+                const std::lock_guard lock(mutex);
+                if (--pending == 0) {
+                    finished.notify_one();
+                }
+            });
+        }
+        runBand(0);
+        std::unique_lock lock(mutex);
+        finished.wait(lock, [&] { return pending == 0; });
     }
-    std::mutex mutex;
-    std::condition_variable finished;
-    std::int32_t pending = bands - 1;
-    for (std::int32_t band = 1; band < bands; ++band) {
-        TBandPool::Instance().Post([&, band] {
-            work(band, RowBandAt(rows, bands, band));
-            // The count and the signal stay under the lock: the caller's frame, which holds
-            // both, may end as soon as it sees zero.
-            const std::lock_guard lock(mutex);
-            if (--pending == 0) {
-                finished.notify_one();
-            }
-        });
+    for (const std::exception_ptr& error : errors) {
+        if (error) {
+            std::rethrow_exception(error);
+        }
     }
-    work(0, RowBandAt(rows, bands, 0));
-    std::unique_lock lock(mutex);
-    finished.wait(lock, [&] { return pending == 0; });
 }

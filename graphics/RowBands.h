@@ -21,5 +21,6 @@ TRowBand RowBandAt(std::int32_t rows, std::int32_t bands, std::int32_t band);
 
 // Runs work(band index, its rows) for every band, the first on the calling thread and the
 // others on the pool, and returns once all are done. More bands than the pool has threads
-// queue up. The work must not throw.
+// queue up. Where the work throws, the other bands still run to their end, and the error of
+// the first band that threw is raised here.
 void ForEachRowBand(std::int32_t rows, std::int32_t bands, const std::function<void(std::int32_t, TRowBand)>& work);

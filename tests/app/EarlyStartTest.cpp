@@ -30,6 +30,27 @@ struct StartCase {
 // A window at the design scale, at two device pixels per pixel, and full screen (resampled).
 constexpr StartCase kStartCases[] = {{1024, 768, 1.0, false}, {1280, 800, 2.0, false}, {1920, 1080, 1.0, true}};
 
+// The names of the pictures a store loaded, in its order; the plain pictures (the background)
+// have no name and are not loaded.
+std::vector<std::string> namesLoaded(const TListOfImages& store) {
+    std::vector<std::string> names;
+    for (std::int32_t i = 0; i < store.Count(); ++i) {
+        if (!store.Items(i).Name.empty()) {
+            names.push_back(store.Items(i).Name);
+        }
+    }
+    return names;
+}
+
+// The names of the pictures a start at this scale with this fruit on stage notes ahead.
+std::vector<std::string> namesNoted(double scale, std::int32_t fruit) {
+    std::vector<std::string> names;
+    for (const TPictureRequest& request : PicturesTheStartLoads(scale, fruit)) {
+        names.push_back(request.Name);
+    }
+    return names;
+}
+
 // The pictures noted ahead are those the build loads, one for one and in its order, so every
 // one of them is loaded ahead.
 TEST(EarlyStart, NotesThePicturesTheStartLoadsInItsOrder) {
@@ -38,18 +59,8 @@ TEST(EarlyStart, NotesThePicturesTheStartLoadsInItsOrder) {
     for (const StartCase c : kStartCases) {
         const auto game = StartGame(c.width, c.height, c.ratio, c.fullScreen);
         const TListOfImages& store = game->Pictures.ImageStore;
-        std::vector<std::string> loaded;
-        for (std::int32_t i = 0; i < store.Count(); ++i) {
-            // The plain pictures (the background) have no name and are not loaded.
-            if (!store.Items(i).Name.empty()) {
-                loaded.push_back(store.Items(i).Name);
-            }
-        }
-        std::vector<std::string> noted;
-        for (const TPictureRequest& request : PicturesTheStartLoads(store.ScaleFactor)) {
-            noted.push_back(request.Name);
-        }
-        EXPECT_EQ(noted, loaded) << c.width << "x" << c.height;
+        const std::vector<std::string> noted = namesNoted(store.ScaleFactor, kStartFruit);
+        EXPECT_EQ(noted, namesLoaded(store)) << c.width << "x" << c.height;
         EXPECT_GT(noted.size(), 50U);
     }
 }
@@ -63,17 +74,7 @@ TEST(EarlyStart, NotesThePicturesARebuildLoadsWithItsFruitOnStage) {
     const double scale = DisplayScaleFactor(1920, 1080, 1.0, true);
     RebuildAtScale(*game, scale);
     const TListOfImages& store = game->Pictures.ImageStore;
-    std::vector<std::string> loaded;
-    for (std::int32_t i = 0; i < store.Count(); ++i) {
-        if (!store.Items(i).Name.empty()) {
-            loaded.push_back(store.Items(i).Name);
-        }
-    }
-    std::vector<std::string> noted;
-    for (const TPictureRequest& request : PicturesTheStartLoads(scale, 7)) {
-        noted.push_back(request.Name);
-    }
-    EXPECT_EQ(noted, loaded);
+    EXPECT_EQ(namesNoted(scale, 7), namesLoaded(store));
     EXPECT_EQ(store.Items(game->Pictures.FruitImage).Name, FruitImageName(7));
 }
 
