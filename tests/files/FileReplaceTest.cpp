@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -194,17 +195,26 @@ TEST_F(FileReplaceTest, APipeIsWrittenWholeAndAReaderThatLeavesIsAFailedWrite) {
         content[i] = static_cast<std::uint8_t>(i * 7);
     }
     Bytes received;
+    std::atomic<bool> writerDone{false};
     const int reader = ::open(pipePath.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     ::fcntl(reader, F_SETFL, 0);
     std::thread readerThread([&] {
         std::uint8_t chunk[4096];
-        for (ssize_t got; (got = ::read(reader, chunk, sizeof chunk)) > 0;) {
-            received.insert(received.end(), chunk, chunk + got);
+        for (;;) {
+            const ssize_t got = ::read(reader, chunk, sizeof chunk);
+            if (got > 0) {
+                received.insert(received.end(), chunk, chunk + got);
+            } else if (got < 0 || !received.empty() || writerDone) {
+                break;
+            }
+            // Until the writer has opened the pipe, a read finds no writer and returns at once:
+            // that is not yet the end.
             std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
     });
     EXPECT_EQ(replace(pipePath, content), TReplaceResult::Written);
+    writerDone = true;
     readerThread.join();
     ::close(reader);
     EXPECT_EQ(received, content);
