@@ -2,9 +2,9 @@
 #include "app/CommandLine.h"
 
 #include "app/FileCommands.h"
-#include "app/FruitStage.h"
 #include "app/PngFile.h"
-#include "app/StartUp.h"
+#include "app/core/FruitStage.h"
+#include "app/core/StartUp.h"
 #include "platform/MessageBox.h"
 
 #include <sys/stat.h>

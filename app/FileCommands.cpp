@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/FileCommands.h"
 
-#include "app/Commands.h"
 #include "app/PictureExport.h"
 #include "app/PrintPicture.h"
-#include "app/UndoRedoButtons.h"
+#include "app/core/Commands.h"
+#include "app/core/UndoRedoButtons.h"
 #include "layers/SceneFile.h"
 
 #include <QAbstractItemView>

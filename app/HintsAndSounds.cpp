@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/HintsAndSounds.h"
 
-#include "app/HintTexts.h"
+#include "app/core/HintTexts.h"
 #include "platform/Resources.h"
 #include "platform/qt/ScreenArea.h"
 

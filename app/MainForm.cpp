@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainForm.h"
 
-#include "app/DisplayRebuild.h"
 #include "app/FirstPaintProbe.h"
-#include "app/FruitStage.h"
 #include "app/PictureExport.h"
 #include "app/ShortcutKeys.h"
 #include "app/StartHeap.h"
-#include "app/StartUp.h"
 #include "app/SurfacePixels.h"
 #include "app/WindowShape.h"
+#include "app/core/DisplayRebuild.h"
+#include "app/core/FruitStage.h"
+#include "app/core/StartUp.h"
 #include "dialogs/HtmlHlp.h"
 #include "dialogs/SettingsStore.h"
 #include "dialogs/frmAbout.h"
@@ -149,15 +149,14 @@ private:
         }
         for (const QRect& target : surface->Writable(area.translated(shift))) {
             const QRect from = target.translated(-shift);
-            ForEachRowBand(from.height(), RowBandCount(from.height(), kMinSurfaceBandRows),
-                           [&](std::int32_t, TRowBand band) {
-                               for (std::int32_t row = band.Top; row < band.Bottom; ++row) {
-                                   const std::uint8_t* pixels = bits +
-                                                                static_cast<std::size_t>(from.top() + row) * bytesPerRow +
-                                                                static_cast<std::size_t>(from.left()) * kBytesPerPixel;
-                                   Bgr24ToRgb32(pixels, surface->Row(target.top() + row) + target.left(), from.width());
-                               }
-                           });
+            ForEachRowBand(
+                from.height(), RowBandCount(from.height(), kMinSurfaceBandRows), [&](std::int32_t, TRowBand band) {
+                    for (std::int32_t row = band.Top; row < band.Bottom; ++row) {
+                        const std::uint8_t* pixels = bits + static_cast<std::size_t>(from.top() + row) * bytesPerRow +
+                                                     static_cast<std::size_t>(from.left()) * kBytesPerPixel;
+                        Bgr24ToRgb32(pixels, surface->Row(target.top() + row) + target.left(), from.width());
+                    }
+                });
         }
         return true;
     }
@@ -268,7 +267,7 @@ void TMainForm::LayOutWindow() {
             setFixedSize(static_cast<int>(std::ceil(device.width() / device_.Ratio)),
                          static_cast<int>(std::ceil(device.height() / device_.Ratio)));
         }
-    }    // The toolkit scales the balloon for the screen's density; full screen's zoom is the
+    } // The toolkit scales the balloon for the screen's density; full screen's zoom is the
     // game's. A picture shrunk to fit a small screen keeps the balloon at its readable size.
     const double deviceFactor = 1.0 / game_.Pictures.ImageStore.ScaleFactor;
     hints_.SetZoom(game_.Window.FullScreen ? std::max(1.0, deviceFactor / device_.Ratio) : 1.0);

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/CommandHost.h"
-#include "app/Commands.h"
 #include "app/DevicePixels.h"
 #include "app/FileCommands.h"
-#include "app/GamePointer.h"
-#include "app/GameState.h"
 #include "app/HintsAndSounds.h"
-#include "app/WindowComposer.h"
+#include "app/core/CommandHost.h"
+#include "app/core/Commands.h"
+#include "app/core/GamePointer.h"
+#include "app/core/GameState.h"
+#include "app/core/WindowComposer.h"
 #include "pointer/PointerHost.h"
 
 #include <QCursor>

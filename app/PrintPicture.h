@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/GameState.h"
 #include "app/PrintSize.h"
+#include "app/core/GameState.h"
 
 #include <QImage>
 

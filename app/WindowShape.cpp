@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/WindowShape.h"
 
-#include "app/GameState.h"
+#include "app/core/GameState.h"
 
 namespace {
 

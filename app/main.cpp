@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program entry: the game's pictures and scene are built before its window exists.
 #include "app/CommandLine.h"
-#include "app/EarlyStart.h"
 #include "app/FileCommands.h"
 #include "app/GameApplication.h"
 #include "app/LateSoundLoad.h"
 #include "app/MainForm.h"
 #include "app/StartHeap.h"
-#include "app/StartUp.h"
+#include "app/core/EarlyStart.h"
+#include "app/core/StartUp.h"
 #include "dialogs/SettingsStore.h"
 #include "platform/SessionBus.h"
 #include "platform/qt/CompiledResources.h"

@@ -2,9 +2,9 @@
 // The game's own work at start-up and at a fruit switch, on the real resources and without a
 // window: the background composed in one band and in bands on the row-band threads, and the
 // build with every picture loaded in turn and with its pictures loaded ahead side by side.
-#include "app/EarlyStart.h"
-#include "app/SceneAssembly.h"
-#include "app/StartUp.h"
+#include "app/core/EarlyStart.h"
+#include "app/core/SceneAssembly.h"
+#include "app/core/StartUp.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/qt/CompiledResources.h"

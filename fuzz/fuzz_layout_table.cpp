@@ -3,7 +3,7 @@
 // whether the rest is handed over as a compressed resource (exercising the zlib path) or as
 // already unpacked, scrambled table bytes (exercising the record walk and the three kinds).
 // Rejected tables throw; that is expected. Crashes and sanitizer reports are the findings.
-#include "app/LayoutTable.h"
+#include "app/core/LayoutTable.h"
 #include "graphics/Zlib.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A fruit switch in the offscreen window, with its forced repaint and the repaint after it:
 // Apple and Pumpkin in turn, each with a part placed on it.
-#include "app/Commands.h"
 #include "app/MainForm.h"
-#include "app/StartUp.h"
+#include "app/core/Commands.h"
+#include "app/core/StartUp.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/CompiledResources.h"
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScopedVariable.h"
 
-#include "app/EarlyStart.h"
-#include "app/DisplayRebuild.h"
-#include "app/FruitStage.h"
-#include "app/StartUp.h"
+#include "app/core/DisplayRebuild.h"
+#include "app/core/EarlyStart.h"
+#include "app/core/FruitStage.h"
+#include "app/core/StartUp.h"
 
 #include "graphics/Zlib.h"
 #include "platform/Resources.h"

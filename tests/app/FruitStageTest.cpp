@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/FruitStage.h"
+#include "app/core/FruitStage.h"
 #include "app/PictureExport.h"
-#include "app/SceneAssembly.h"
-#include "app/StartUp.h"
+#include "app/core/SceneAssembly.h"
+#include "app/core/StartUp.h"
 #include "platform/qt/CompiledResources.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GameFixture.h"
 
-#include "app/HintTexts.h"
+#include "app/core/HintTexts.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -2,7 +2,7 @@
 #include "GameFixture.h"
 
 #include "app/LateSoundLoad.h"
-#include "app/WindowComposer.h"
+#include "app/core/WindowComposer.h"
 #include "layers/Compositor.h"
 #include "platform/qt/PluginLibrary.h"
 #include "platform/qt/SoundPlayer.h"

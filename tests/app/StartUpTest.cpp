@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GameFixture.h"
 
-#include "app/SceneAssembly.h"
+#include "app/core/SceneAssembly.h"
 
 namespace {
 

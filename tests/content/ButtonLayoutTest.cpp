@@ -2,7 +2,7 @@
 // The committed button table against the real pictures: the fruit buttons stand inside the
 // window's shape without hiding any fruit, the toolbar buttons sit in their strip in a sensible
 // order, the title strip tops the palette column, and no two button rectangles overlap.
-#include "app/LayoutTable.h"
+#include "app/core/LayoutTable.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/qt/CompiledResources.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The three committed layout tables: packed from their plain text, loadable by the game
 // with every picture they name, and the stage table laid out as the window needs it.
-#include "app/LayoutTable.h"
+#include "app/core/LayoutTable.h"
 #include "graphics/Zlib.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/LayoutTable.h"
+#include "app/core/LayoutTable.h"
 #include "graphics/ListOfImages.h"
 #include "layers/ListOfLayers.h"
 

@@ -2,8 +2,8 @@
 // The committed palette table, loaded by the game's own loader onto the real part pictures:
 // every part sits in a compartment of the palette column, clear of the bevel and of every
 // other part, and each compartment shows one kind of part.
-#include "app/LayoutTable.h"
-#include "app/SceneAssembly.h"
+#include "app/core/LayoutTable.h"
+#include "app/core/SceneAssembly.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/qt/CompiledResources.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: its parsing, and the windowless export modes of the real program.
 #include "app/CommandLine.h"
-#include "app/Commands.h"
 #include "app/FileCommands.h"
+#include "app/core/Commands.h"
 #include "tests/app/GameFixture.h"
 #include "tests/files/FileTestSupport.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Save, Open and the bitmap exports through Qt's own file dialog, as a parent uses them.
 #include "app/FileCommands.h"
-#include "app/Commands.h"
+#include "app/core/Commands.h"
 #include "dialogs/SettingsStore.h"
 #include "tests/app/GameFixture.h"
 #include "tests/files/FileTestSupport.h"

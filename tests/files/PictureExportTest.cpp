@@ -2,7 +2,7 @@
 // The pictures that leave the game: what the whole picture and the fruit alone show, and the
 // copy on the clipboard.
 #include "app/PictureExport.h"
-#include "app/Commands.h"
+#include "app/core/Commands.h"
 #include "layers/Compositor.h"
 #include "tests/app/GameFixture.h"
 

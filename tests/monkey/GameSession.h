@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/MainForm.h"
-#include "app/StartUp.h"
+#include "app/core/StartUp.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/CompiledResources.h"
 

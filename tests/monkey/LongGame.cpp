@@ -8,7 +8,7 @@
 //   QT_QPA_PLATFORM=offscreen monkey_long_game [MINUTES]   (the measured minutes)
 #include "app/FileCommands.h"
 #include "app/GameApplication.h"
-#include "app/UndoRedoButtons.h"
+#include "app/core/UndoRedoButtons.h"
 #include "tests/monkey/GameSession.h"
 #include "tests/monkey/LayerInvariants.h"
 #include "tests/monkey/ModalAnswerer.h"

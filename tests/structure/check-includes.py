@@ -2,16 +2,25 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Fails when a folder of the program includes a header of a folder above it.
 
-The folders rank platform < graphics < layers < pointer < dialogs < app; platform/qt sits between
-platform and graphics, but only dialogs/ and app/ may use it. graphics/, layers/, pointer/ and
-plain platform/ include no Qt header at all. Usage: check-includes.py SOURCE_ROOT
+The folders rank platform < graphics < layers < pointer < dialogs < app/core < app; platform/qt sits
+between platform and graphics, but only dialogs/ and app/ may use it. graphics/, layers/, pointer/,
+app/core/ and plain platform/ include no Qt header at all. Usage: check-includes.py SOURCE_ROOT
 """
 import re
 import sys
 from pathlib import Path
 
-RANK = {"platform": 0, "platform/qt": 1, "graphics": 2, "layers": 3, "pointer": 4, "dialogs": 5, "app": 6}
-QT_FREE = {"platform", "graphics", "layers", "pointer"}
+RANK = {
+    "platform": 0,
+    "platform/qt": 1,
+    "graphics": 2,
+    "layers": 3,
+    "pointer": 4,
+    "dialogs": 5,
+    "app/core": 6,
+    "app": 7,
+}
+QT_FREE = {"platform", "graphics", "layers", "pointer", "app/core"}
 # Folders that may use platform/qt although it ranks below them only by number.
 MAY_USE_QT_PLATFORM = {"dialogs", "app"}
 SOURCE_SUFFIXES = {".h", ".cpp"}
@@ -24,8 +33,8 @@ QT_HEADER = re.compile(r"^(Q[A-Za-z]|Qt[A-Za-z]*/)")
 def folder_of(relative):
     """The ranked folder a root-relative path belongs to, or None."""
     parts = Path(relative).parts
-    if len(parts) >= 3 and parts[0] == "platform" and parts[1] == "qt":
-        return "platform/qt"
+    if len(parts) >= 3 and (parts[0], parts[1]) in (("platform", "qt"), ("app", "core")):
+        return f"{parts[0]}/{parts[1]}"
     if len(parts) >= 2 and parts[0] in RANK:
         return parts[0]
     return None

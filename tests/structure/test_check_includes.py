@@ -20,13 +20,18 @@ CASES = [
     ("platform/qt/A.cpp", '#include "platform/Resources.h"\n#include <QCursor>\n', True),
     ("graphics/A.cpp", '#include "layers/Layer.h"\n', False),
     ("platform/A.h", '#include "graphics/Zlib.h"\n', False),
-    ("dialogs/A.cpp", '#include "app/GameState.h"\n', False),
+    ("dialogs/A.cpp", '#include "app/core/GameState.h"\n', False),
     ("platform/A.cpp", '#include "platform/qt/CompiledResources.h"\n', False),
     ("layers/A.cpp", '#include "platform/qt/SoundPlayer.h"\n', False),
     ("graphics/A.h", "#include <QImage>\n", False),
     ("layers/A.cpp", "#  include <QtCore/QString>\n", False),
     ("platform/A.cpp", "#include <QObject>\n", False),
     ("graphics/A.cpp", "#include <queue>\n#include <zlib.h>\n", True),
+    ("app/core/A.cpp", '#include "dialogs/SettingsStore.h"\n#include "pointer/PointerState.h"\n', True),
+    ("app/A.cpp", '#include "app/core/Commands.h"\n', True),
+    ("app/core/A.h", '#include "app/MainForm.h"\n', False),
+    ("app/core/A.cpp", '#include "platform/qt/SoundPlayer.h"\n', False),
+    ("app/core/A.cpp", "#include <QString>\n", False),
 ]
 
 

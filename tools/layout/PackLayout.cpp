@@ -5,7 +5,7 @@
 // the input bytes and the zlib version, so packing is reproducible byte for byte.
 //
 // Usage: pippa_pack_layout <table.txt> <table.ztab>
-#include "app/LayoutTable.h"
+#include "app/core/LayoutTable.h"
 
 #include <zlib.h>
 

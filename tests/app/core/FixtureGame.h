@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/CommandHost.h"
-#include "app/Commands.h"
-#include "app/GamePointer.h"
-#include "app/GameState.h"
-#include "app/LayoutTable.h"
+#include "app/core/CommandHost.h"
+#include "app/core/Commands.h"
+#include "app/core/GamePointer.h"
+#include "app/core/GameState.h"
+#include "app/core/LayoutTable.h"
 #include "platform/Resources.h"
 #include "tests/support/BitmapFixture.h"
 

@@ -3,10 +3,10 @@
 // composed in bands, kept fruit pictures and the partial repaint of a fruit switch.
 #include "GameFixture.h"
 
-#include "app/Commands.h"
-#include "app/FruitStage.h"
-#include "app/SceneAssembly.h"
-#include "app/WindowComposer.h"
+#include "app/core/Commands.h"
+#include "app/core/FruitStage.h"
+#include "app/core/SceneAssembly.h"
+#include "app/core/WindowComposer.h"
 
 #include <cstring>
 #include <vector>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GameFixture.h"
 
-#include "app/Commands.h"
 #include "app/FileCommands.h"
 #include "app/PictureExport.h"
+#include "app/core/Commands.h"
 
 #include <QGuiApplication>
 #include <QScreen>

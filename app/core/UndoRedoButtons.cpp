@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/UndoRedoButtons.h"
+#include "app/core/UndoRedoButtons.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/GamePointer.h"
+#include "app/core/GamePointer.h"
 
-#include "app/UndoRedoButtons.h"
+#include "app/core/UndoRedoButtons.h"
 
 namespace {
 

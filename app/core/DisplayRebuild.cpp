@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/DisplayRebuild.h"
+#include "app/core/DisplayRebuild.h"
 
-#include "app/EarlyStart.h"
+#include "app/core/EarlyStart.h"
 
-#include "app/SceneAssembly.h"
-#include "app/StartUp.h"
-#include "app/UndoRedoButtons.h"
+#include "app/core/SceneAssembly.h"
+#include "app/core/StartUp.h"
+#include "app/core/UndoRedoButtons.h"
 #include "layers/SceneFile.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/EarlyStart.h"
+#include "app/core/EarlyStart.h"
 
-#include "app/LayoutTable.h"
-#include "app/StartUp.h"
-#include "app/WindowComposer.h"
+#include "app/core/LayoutTable.h"
+#include "app/core/StartUp.h"
+#include "app/core/WindowComposer.h"
 #include "graphics/PrefetchedPictures.h"
 
 #include <xcb/xcb.h>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/CommandHost.h"
-#include "app/CommandIds.h"
-#include "app/GameState.h"
+#include "app/core/CommandHost.h"
+#include "app/core/CommandIds.h"
+#include "app/core/GameState.h"
 
 #include <cstdint>
 #include <string>

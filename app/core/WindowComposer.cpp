@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/WindowComposer.h"
+#include "app/core/WindowComposer.h"
 
 #include "graphics/DrawPicter.h"
 #include "graphics/RowBands.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/LayoutTable.h"
+#include "app/core/LayoutTable.h"
 
 #include "graphics/Zlib.h"
 #include "platform/Resources.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/GameState.h"
+#include "app/core/GameState.h"
 #include "pointer/PointerTracker.h"
 
 // The hint balloon and the spoken name, as the main window gives them.

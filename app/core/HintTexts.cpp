@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/HintTexts.h"
+#include "app/core/HintTexts.h"
 
-#include "app/CommandIds.h"
+#include "app/core/CommandIds.h"
 
 #include <string_view>
 

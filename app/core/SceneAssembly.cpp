@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/SceneAssembly.h"
+#include "app/core/SceneAssembly.h"
 
-#include "app/LayoutTable.h"
+#include "app/core/LayoutTable.h"
 #include "graphics/Convolve5x5.h"
 #include "graphics/Painter.h"
 #include "graphics/RowBands.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/GameState.h"
+#include "app/core/GameState.h"
 
 // Builds every picture and the fixed layer lists again at another store scale (another
 // screen density or zoom), and carries the ten scenes and their undo histories over: each

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/FruitStage.h"
+#include "app/core/FruitStage.h"
 
-#include "app/StartUp.h"
+#include "app/core/StartUp.h"
 #include "layers/Compositor.h"
 
 #include <vector>

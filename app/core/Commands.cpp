@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/Commands.h"
+#include "app/core/Commands.h"
 
-#include "app/FruitStage.h"
-#include "app/SceneAssembly.h"
-#include "app/UndoRedoButtons.h"
+#include "app/core/FruitStage.h"
+#include "app/core/SceneAssembly.h"
+#include "app/core/UndoRedoButtons.h"
 #include "layers/Compositor.h"
 #include "platform/MessageBox.h"
 

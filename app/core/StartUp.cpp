@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/StartUp.h"
+#include "app/core/StartUp.h"
 
-#include "app/SceneAssembly.h"
+#include "app/core/SceneAssembly.h"
 
 #include <algorithm>
 #include <cmath>

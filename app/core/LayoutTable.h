@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/CommandIds.h"
+#include "app/core/CommandIds.h"
 #include "graphics/ListOfImages.h"
 #include "layers/ListOfLayers.h"
 
