@@ -36,7 +36,6 @@
 namespace {
 
 constexpr int kTimerIntervalMs = 200;
-constexpr int kGrabCursorNumber = 5;
 const QColor kFaceColour(122, 211, 239);
 // Full screen, around the design area and where its shape cuts the stage away: the pale blue
 // of the sky at the top of the stage.
@@ -322,8 +321,6 @@ void TMainForm::SetFullScreen(bool on) {
 }
 
 void TMainForm::FormShow() {
-    grabCursor_ = kGrabCursorNumber;
-
     if (game_.Window.FullScreen) {
         // Started full screen: leaving it centres the window as it would have opened.
         LayOutWindow();
@@ -524,9 +521,6 @@ void TMainForm::ReportFirstPaint() {
         GrabHand();
         FlattenStageDecorations(game_);
         EndStartHeap();
-        // The start has inflated its pictures; what is read later (a fruit at a switch, a
-        // sound) comes back from the program file, page by page.
-        platform::CompiledResources::releaseResidentPages();
     });
 }
 

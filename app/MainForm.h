@@ -53,8 +53,6 @@ public:
     const QRegion& DeviceShape() const { return deviceShape_; }
 
     bool HoverTimerActive() const { return mainTimer_.isActive(); }
-    // The number the grab hand is known by once the window has been shown, 0 before.
-    int GrabCursor() const { return grabCursor_; }
     // How many paints recomposed the picture, for tests and measurements.
     int CompositionCount() const { return compositions_; }
     // The clock and the frame interval the paints are paced by: the steady clock and the
@@ -134,7 +132,6 @@ private:
     QTimer mainTimer_;
     // Made on first use or just after the first frame, which does not show it.
     std::optional<QCursor> grabHand_;
-    int grabCursor_ = 0;
     // A strip of the painted area in the backing store's pixel format, kept between paints.
     QImage paintScratch_;
     bool shown_ = false;

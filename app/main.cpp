@@ -9,7 +9,6 @@
 #include "app/core/EarlyStart.h"
 #include "app/core/StartUp.h"
 #include "dialogs/SettingsStore.h"
-#include "platform/SessionBus.h"
 #include "platform/qt/CompiledResources.h"
 #include "platform/qt/QtMessageSink.h"
 
@@ -48,7 +47,6 @@ int main(int argc, char** argv) {
     }
 
     PreferX11Platform();
-    NameAnUnreachableSessionBus();
     // Shown only once the application object exists: the early build holds its messages back.
     platform::QtMessageSink messages;
     platform::setMessageSink(&messages);

@@ -31,7 +31,6 @@ constexpr std::size_t kBlockPixels = 16;
 constexpr std::size_t kBlockBytes = kBlockPixels * kBytesPerPixel;
 // Bit 3p of a block's byte-match mask: the first byte of pixel p.
 constexpr std::uint64_t kPixelStarts = 0x249249249249ULL;
-constexpr std::uint64_t kAllPixelStarts = kPixelStarts;
 
 // Pictures are mostly runs of key and of colour: a block of sixteen pixels is compared in
 // three vector steps and then skipped or copied whole; only blocks along an outline go pixel
@@ -59,7 +58,7 @@ void colourKeyRow(std::uint8_t* target, const std::uint8_t* source, std::size_t 
                                       static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, key2))) << 32;
         // A pixel is the key when all three of its bytes match.
         const std::uint64_t keyed = matches & (matches >> 1) & (matches >> 2) & kPixelStarts;
-        if (keyed == kAllPixelStarts) {
+        if (keyed == kPixelStarts) {
             continue;
         }
         if (keyed == 0) {

@@ -19,15 +19,11 @@ TRect DragLayerBy(TPointerState& pointer, std::int32_t x, std::int32_t y, TLayer
     layer.Top += y - pointer.LastPointerPos.Y;
     pointer.LastPointerPos = {x, y};
 
-    TRect& dirty = pointer.DirtyRect;
-    dirty.Left = growDown(std::min(oldLeft, layer.Left));
-    dirty.Right = std::max(oldLeft, layer.Left) + 1 + layer.Width;
-    dirty.Top = growDown(std::min(oldTop, layer.Top));
-    dirty.Bottom = std::max(oldTop, layer.Top) + 1 + layer.Height;
-    return dirty;
+    return TRect{growDown(std::min(oldLeft, layer.Left)), growDown(std::min(oldTop, layer.Top)),
+                 std::max(oldLeft, layer.Left) + 1 + layer.Width, std::max(oldTop, layer.Top) + 1 + layer.Height};
 }
 
-std::optional<TRect> UnionDirtyRect(TPointerState& pointer, const TLayer* a, const TLayer* b) {
+std::optional<TRect> UnionDirtyRect(const TLayer* a, const TLayer* b) {
     if (a == nullptr && b == nullptr) {
         return std::nullopt;
     }
@@ -37,10 +33,7 @@ std::optional<TRect> UnionDirtyRect(TPointerState& pointer, const TLayer* a, con
     if (b == nullptr) {
         b = a;
     }
-    TRect& dirty = pointer.DirtyRect;
-    dirty.Left = growDown(std::min(a->Left, b->Left));
-    dirty.Top = growDown(std::min(a->Top, b->Top));
-    dirty.Right = std::max(a->Left + a->Width, b->Left + b->Width) + 1;
-    dirty.Bottom = std::max(a->Top + a->Height, b->Top + b->Height) + 1;
-    return dirty;
+    return TRect{growDown(std::min(a->Left, b->Left)), growDown(std::min(a->Top, b->Top)),
+                 std::max(a->Left + a->Width, b->Left + b->Width) + 1,
+                 std::max(a->Top + a->Height, b->Top + b->Height) + 1};
 }

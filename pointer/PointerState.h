@@ -22,6 +22,4 @@ struct TPointerState {
     std::int32_t MoveGuard = 0;
     // Timer ticks since the pointer entered HoverLayer.
     std::int32_t HoverTicks = 0;
-    // The rectangle last computed for invalidation.
-    TRect DirtyRect;
 };

@@ -39,7 +39,7 @@ void TPointerTracker::Press(TPoint at) {
         ShowButtonState(*pressed, lsPressed);
         // A button without a picture (the title strip) has nothing to repaint.
         if (pressed->ImageIndex != kNoImage) {
-            host_.Invalidate(UnionDirtyRect(state_, pressed, pressed));
+            host_.Invalidate(UnionDirtyRect(pressed, pressed));
         }
         return;
     }
@@ -67,7 +67,7 @@ void TPointerTracker::Move(TPoint at, bool leftHeld) {
         const std::int32_t wanted = FindLayerAt(at) == pressed ? lsPressed : lsNormal;
         if (wanted != pressed->State) {
             ShowButtonState(*pressed, wanted);
-            host_.Invalidate(UnionDirtyRect(state_, pressed, pressed));
+            host_.Invalidate(UnionDirtyRect(pressed, pressed));
             host_.ShowPointer(wanted == lsPressed ? TPointerShape::PointingHand : TPointerShape::Arrow);
         }
     } else if (pressed != nullptr) {
@@ -82,7 +82,7 @@ void TPointerTracker::Move(TPoint at, bool leftHeld) {
     }
     LeaveHover(state_.HoverLayer);
     EnterHover(hovered);
-    host_.Invalidate(UnionDirtyRect(state_, state_.HoverLayer, hovered));
+    host_.Invalidate(UnionDirtyRect(state_.HoverLayer, hovered));
     state_.HoverLayer = hovered;
 }
 
@@ -122,7 +122,7 @@ void TPointerTracker::Settle() {
         // As a release away from the button: it runs nothing and shows its normal look.
         if (pressed->State != lsNormal) {
             ShowButtonState(*pressed, lsNormal);
-            host_.Invalidate(UnionDirtyRect(state_, pressed, pressed));
+            host_.Invalidate(UnionDirtyRect(pressed, pressed));
         }
     } else {
         rules_.PutDown(*pressed);
@@ -134,7 +134,7 @@ void TPointerTracker::Settle() {
         state_.HoverLayer = nullptr;
         LeaveHover(hovered);
         if (isButton(hovered)) {
-            host_.Invalidate(UnionDirtyRect(state_, hovered, hovered));
+            host_.Invalidate(UnionDirtyRect(hovered, hovered));
         }
     }
 }
@@ -189,7 +189,7 @@ void TPointerTracker::Tick() {
         // window). The next move enters whatever is under it now.
         LeaveHover(current);
         if (isButton(current)) {
-            host_.Invalidate(UnionDirtyRect(state_, current, current));
+            host_.Invalidate(UnionDirtyRect(current, current));
         }
         host_.StopHoverTimer();
         state_.HoverLayer = nullptr;

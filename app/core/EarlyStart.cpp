@@ -6,10 +6,6 @@
 #include "app/core/WindowComposer.h"
 #include "graphics/PrefetchedPictures.h"
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -59,48 +55,6 @@ std::vector<TPictureRequest> PicturesTheStartLoads(double scale, std::int32_t fr
     return requests;
 }
 
-void THeldServerConnection::Hold(xcb_connection_t* connection) {
-    Release();
-    connection_ = connection;
-}
-
-void THeldServerConnection::Release() {
-    if (connection_ != nullptr) {
-        xcb_disconnect(connection_);
-        connection_ = nullptr;
-    }
-}
-
-std::optional<TScreenSize> AskedScreenSize(double devicePixelRatio, THeldServerConnection* keepOpen) {
-    // Only where the toolkit will talk to the X server itself, and to the same one; the
-    // program names the platform before this is asked (PreferX11Platform).
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform == nullptr || !(std::strcmp(platform, "xcb") == 0 || std::strncmp(platform, "xcb:", 4) == 0) ||
-        !(devicePixelRatio > 0)) {
-        return std::nullopt;
-    }
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
-    std::optional<TScreenSize> size;
-    if (xcb_connection_has_error(connection) == 0) {
-        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-        for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
-            xcb_screen_next(&screens);
-        }
-        if (screens.rem > 0) {
-            // The toolkit's screens are in logical pixels.
-            size = TScreenSize{static_cast<std::int32_t>(screens.data->width_in_pixels / devicePixelRatio),
-                               static_cast<std::int32_t>(screens.data->height_in_pixels / devicePixelRatio)};
-        }
-    }
-    if (size && keepOpen != nullptr) {
-        keepOpen->Hold(connection);
-    } else {
-        xcb_disconnect(connection);
-    }
-    return size;
-}
-
 std::unique_ptr<TGame> StartGameSideBySide(std::int32_t screenWidth, std::int32_t screenHeight, double devicePixelRatio,
                                            bool fullScreen) {
     const double scale = DisplayScaleFactor(screenWidth, screenHeight, devicePixelRatio, fullScreen);
@@ -118,20 +72,13 @@ std::unique_ptr<TGame> StartGameSideBySide(std::int32_t screenWidth, std::int32_
 
 TEarlyStart::TEarlyStart(bool fullScreen, std::optional<TScreenSize> remembered)
     : heldMessages_(std::make_unique<platform::CapturedMessages>()) {
-    // Read on this thread: the worker touches nothing but the game it builds. The X server is
-    // asked here too, before the toolkit connects, so the two connections are never set up at
-    // the same time; the one asked on stays open until the toolkit's is up.
+    // Read on this thread: the worker touches nothing but the game it builds.
     ratio_ = GuessedDevicePixelRatio();
     TScreenSize screen{kLargeScreenWidth, kLargeScreenHeight};
+    // Full screen, the scale follows the screen's size; without one remembered, the window is built.
     if (fullScreen && remembered) {
         screen = *remembered;
         fullScreen_ = true;
-    } else if (fullScreen) {
-        // Full screen, the scale follows the screen's size; without it, the window is built.
-        if (const auto asked = AskedScreenSize(ratio_, &askedOn_)) {
-            screen = *asked;
-            fullScreen_ = true;
-        }
     }
     worker_ = std::thread([this, screen] {
         try {
@@ -158,8 +105,6 @@ void TEarlyStart::Finish() {
 }
 
 std::unique_ptr<TGame> TEarlyStart::Take(std::int32_t screenWidth, std::int32_t screenHeight) {
-    // The toolkit has its own connection by now.
-    askedOn_.Release();
     Finish();
     std::vector<platform::CapturedMessages::Message> held = std::move(heldMessages_->messages);
     // Restores the sink that was installed before the early build began.

@@ -22,31 +22,6 @@ struct TScreenSize {
     std::int32_t Height = 0;
 };
 
-struct xcb_connection_t;
-
-// A connection to the X server kept open until released. An X server with no other client
-// resets itself when its last client leaves, which takes tens of milliseconds: the toolkit's
-// own connection, opened just after the screen's size was asked on this one, would wait for it.
-class THeldServerConnection {
-public:
-    THeldServerConnection() = default;
-    ~THeldServerConnection() { Release(); }
-    THeldServerConnection(const THeldServerConnection&) = delete;
-    THeldServerConnection& operator=(const THeldServerConnection&) = delete;
-
-    void Hold(xcb_connection_t* connection);
-    void Release();
-
-private:
-    xcb_connection_t* connection_ = nullptr;
-};
-
-// The size of the X screen the toolkit is about to open, asked of the X server directly, before
-// the toolkit is up; nothing when the toolkit will not use X or no server answers. The toolkit
-// may still report another size (several monitors make one X screen): it is a guess. The
-// connection it was asked on is closed, or handed to keepOpen where one is given.
-std::optional<TScreenSize> AskedScreenSize(double devicePixelRatio, THeldServerConnection* keepOpen = nullptr);
-
 // StartGame with its pictures loaded ahead, side by side on threads of their own, while the
 // build goes on in order and takes each one as it comes to it; the same game.
 std::unique_ptr<TGame> StartGameSideBySide(std::int32_t screenWidth, std::int32_t screenHeight,
@@ -61,8 +36,8 @@ std::unique_ptr<TGame> StartGameSideBySide(std::int32_t screenWidth, std::int32_
 // loaded side by side on threads of their own while the worker builds in order. Nothing
 // else runs on the worker, and it has ended before any window exists.
 //
-// Asked for full screen, the worker asks the X server for the screen's size and builds at the
-// zoom that fills it; where there is no answer it builds the window, as without the request.
+// Asked for full screen with the size of the screen the game last filled, the worker builds at
+// the zoom that fills it; without a remembered size it builds the window, as without the request.
 class TEarlyStart {
 public:
     // Full screen with the size of the screen the game last filled, the early game is built
@@ -85,9 +60,7 @@ private:
     std::unique_ptr<TGame> game_;
     std::exception_ptr error_;
     double ratio_ = 1.0;
-    // The early game is built full screen, for the screen size the X server gave.
+    // The early game is built full screen, for the remembered screen size.
     bool fullScreen_ = false;
-    // The connection the size was asked on, until the toolkit has connected (Take).
-    THeldServerConnection askedOn_;
     std::thread worker_;
 };

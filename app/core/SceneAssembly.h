@@ -7,7 +7,7 @@
 
 // Builds the screen buffer and every layer list, loads the three layout tables, adds the
 // panels, converts everything to screen pixels and composes the background. Runs once,
-// after PrepareImages.
+// after PrepareImagesAtScale.
 void AssembleScene(TGame& game, std::int32_t designWidth, std::int32_t designHeight);
 
 // The same without the ten scenes, which are left as they are: builds the screen buffer and

@@ -51,8 +51,9 @@ double GuessedDevicePixelRatio() {
     }
     char* end = nullptr;
     const double ratio = std::strtod(asked, &end);
-    const bool wholeNumber = end != asked && *end == '\0';
-    return wholeNumber && std::isfinite(ratio) && ratio > 0 ? ratio : 1.0;
+    // Only text that is a number to its end counts; a ratio such as 1.5 is one too.
+    const bool isNumber = end != asked && *end == '\0';
+    return isNumber && std::isfinite(ratio) && ratio > 0 ? ratio : 1.0;
 }
 
 std::string FruitImageName(std::int32_t fruit) {
@@ -71,11 +72,6 @@ double DisplayScaleFactor(std::int32_t screenWidth, std::int32_t screenHeight, d
     const double deviceWidth = screenWidth * devicePixelRatio;
     const double deviceHeight = screenHeight * devicePixelRatio;
     return std::max(kDesignWidth / deviceWidth, kDesignHeight / deviceHeight);
-}
-
-void PrepareImages(TGame& game, std::int32_t designWidth, std::int32_t designHeight, std::int32_t screenWidth,
-                   std::int32_t screenHeight) {
-    PrepareImagesAtScale(game, designWidth, designHeight, ComputeScaleFactor(screenWidth, screenHeight));
 }
 
 void PrepareImagesAtScale(TGame& game, std::int32_t designWidth, std::int32_t designHeight, double scale) {

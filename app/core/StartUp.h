@@ -26,12 +26,8 @@ double GuessedDevicePixelRatio();
 // "abc1" to "abc10" for the fruits 1 to 10, empty for any other number.
 std::string FruitImageName(std::int32_t fruit);
 
-// Creates the image store at the scale of the given screen and loads the fixed pictures in
-// their fixed order, so the stage table can name them by index.
-void PrepareImages(TGame& game, std::int32_t designWidth, std::int32_t designHeight, std::int32_t screenWidth,
-                   std::int32_t screenHeight);
-
-// The same at a store scale given directly.
+// Creates the image store at this scale and loads the fixed pictures in their fixed order, so
+// the stage table can name them by index.
 void PrepareImagesAtScale(TGame& game, std::int32_t designWidth, std::int32_t designHeight, double scale);
 
 // A fresh game for a screen of this size: the pictures prepared and the scene assembled,

@@ -6,7 +6,6 @@
 #include "layers/Compositor.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace {
 
@@ -25,28 +24,18 @@ void TWindowComposer::ComposeRowsInBands(TGame& game, std::int32_t top, std::int
     const TRGBPicter& background = game.Pictures.ImageStore.Items(game.Pictures.BackgroundImage);
     // Each band draws straight into a view of its own rows of the buffer, with the origin moved
     // to its top row; where the background does not reach, the layers go over what the buffer
-    // held, as in a partial composition. A band's error is raised here, once every band is done.
-    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(std::max(bands, 1)));
-    ForEachRowBand(bottom - top, bands, [&](std::int32_t band, TRowBand rows) {
+    // held, as in a partial composition.
+    ForEachRowBand(bottom - top, bands, [&](std::int32_t, TRowBand rows) {
         const std::int32_t first = top + rows.Top;
         TRGBPicter view;
         view.Bits = buffer.Bits + static_cast<std::size_t>(first) * buffer.Width * kBytesPerPixel;
         view.Width = buffer.Width;
         view.Height = rows.Bottom - rows.Top;
-        try {
-            DrawPicter(0, -first, background, view, dmCopy);
-            const TDrawOrigin origin{0, first};
-            RenderLayers(view, *scene.ButtonLayers, origin);
-            RenderLayers(view, *scene.ActiveScene, origin);
-        } catch (...) {
-            errors[static_cast<std::size_t>(band)] = std::current_exception();
-        }
+        DrawPicter(0, -first, background, view, dmCopy);
+        const TDrawOrigin origin{0, first};
+        RenderLayers(view, *scene.ButtonLayers, origin);
+        RenderLayers(view, *scene.ActiveScene, origin);
     });
-    for (const std::exception_ptr& error : errors) {
-        if (error) {
-            std::rethrow_exception(error);
-        }
-    }
 }
 
 void TWindowComposer::Compose(TGame& game, const TRect& wanted) {

@@ -12,12 +12,6 @@ class CompiledResources : public ResourceProvider {
 public:
     std::optional<std::span<const std::uint8_t>> find(std::string_view name) const override;
     std::optional<std::span<const std::uint8_t>> findAtScale(std::string_view name, ResourceScale scale) const override;
-
-    // Hands the memory pages holding the resources back to the system. The bytes stay where
-    // they are and readable: a page read again comes back from the program file. The start
-    // reads every picture once to inflate it; after that the pages are not needed at hand.
-    // Does nothing unless the resources lie in a read-only mapping of a file.
-    static void releaseResidentPages();
 };
 
 } // namespace platform

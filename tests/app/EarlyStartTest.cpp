@@ -102,24 +102,7 @@ TEST(EarlyStart, PicturesLoadedAheadGiveTheSameGame) {
     }
 }
 
-// The screen's size is asked of the X server only where the toolkit will use X, and any
-// failure to reach it is no answer.
-TEST(AskedScreenSize, AnswersOnlyFromAnXServerTheToolkitWillUse) {
-    struct Case {
-        const char* platform;
-        const char* display;
-    };
-    // Display :7777 has no server; a platform left unnamed is not asked about (the program names
-    // it before the question, where it prefers X).
-    for (const Case c : {Case{nullptr, ""}, Case{"", ":7777"}, Case{nullptr, ":7777"}, Case{"offscreen", ":0"},
-                         Case{"wayland", ":0"}, Case{"xcbx", ":0"}, Case{"xcb", ":7777"}, Case{"xcb:foo", ""}}) {
-        const ScopedVariable platform("QT_QPA_PLATFORM", c.platform);
-        const ScopedVariable display("DISPLAY", c.display);
-        EXPECT_FALSE(AskedScreenSize(1.0).has_value()) << (c.platform ? c.platform : "unset");
-    }
-}
-
-// Asked for full screen where no X server answers, the early start builds the window as before.
+// Asked for full screen with no screen size remembered, the early start builds the window.
 TEST(EarlyStart, FullScreenWithoutAnAnswerBuildsTheWindow) {
     platform::MemoryResources none;
     platform::ScopedResourceProvider provider(&none);
@@ -135,7 +118,7 @@ TEST(EarlyStart, FullScreenWithoutAnAnswerBuildsTheWindow) {
 }
 
 // With the size of the screen it last filled, a full-screen start builds for that screen at
-// once, where no X server could be asked; the game is handed over only where the screen is
+// once; the game is handed over only where the screen is
 // the same.
 TEST(EarlyStart, FullScreenWithARememberedSizeBuildsForItWithoutAsking) {
     platform::MemoryResources none;

@@ -109,7 +109,6 @@ TEST_F(MainForm, ShowsTheComposedBufferOnScreen) {
 }
 
 TEST_F(MainForm, RegistersTheGrabHandFromItsResource) {
-    EXPECT_EQ(form->GrabCursor(), 5);
     const TLayer* item = scene().PaletteLayers->Front;
     ASSERT_NE(item, nullptr);
     hoverTo(*pointOn(*item));
@@ -193,9 +192,9 @@ TEST_F(WindowComposition, RecomposingTheChangedAreasGivesTheWholeCompositionsPix
     state.LastPointerPos = {0, 0};
     const TRect moved = DragLayerBy(state, 15, 12, *below);
     SetButtonState(button, lsHover, game->Pictures.ImageStore);
-    const TRect hovered = *UnionDirtyRect(state, button, button);
+    const TRect hovered = *UnionDirtyRect(button, button);
     TLayer* edge = active().AddLayer(-5, 690, item.ImageIndex, dmColorKey, lfMovable);
-    const TRect atEdge = *UnionDirtyRect(state, edge, edge);
+    const TRect atEdge = *UnionDirtyRect(edge, edge);
     for (const TRect& area : {moved, hovered, atEdge}) {
         composer.Compose(*game, area);
     }

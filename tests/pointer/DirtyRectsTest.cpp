@@ -24,16 +24,14 @@ TEST(DirtyRects, CoverOldAndNewPlacesWithAMarginThatStaysInTheWindow) {
         const TRect dirty = DragLayerBy(pointer, 100 + c.to.X - c.from.X, 100 + c.to.Y - c.from.Y, layer);
         EXPECT_EQ(dirty, c.expected) << c.from.X << "," << c.from.Y;
         EXPECT_EQ(layer.Left, c.to.X);
-        EXPECT_EQ(pointer.DirtyRect, c.expected);
     }
 
-    TPointerState pointer;
     const TLayer a{.Left = 0, .Top = 5, .Width = 10, .Height = 10};
     const TLayer b{.Left = 20, .Top = 1, .Width = 5, .Height = 5};
-    EXPECT_EQ(UnionDirtyRect(pointer, &a, &b), (TRect{0, 0, 26, 16}));
-    EXPECT_EQ(UnionDirtyRect(pointer, nullptr, &b), (TRect{19, 0, 26, 7}));
-    EXPECT_EQ(UnionDirtyRect(pointer, &b, nullptr), (TRect{19, 0, 26, 7}));
-    EXPECT_FALSE(UnionDirtyRect(pointer, nullptr, nullptr).has_value());
+    EXPECT_EQ(UnionDirtyRect(&a, &b), (TRect{0, 0, 26, 16}));
+    EXPECT_EQ(UnionDirtyRect(nullptr, &b), (TRect{19, 0, 26, 7}));
+    EXPECT_EQ(UnionDirtyRect(&b, nullptr), (TRect{19, 0, 26, 7}));
+    EXPECT_FALSE(UnionDirtyRect(nullptr, nullptr).has_value());
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 The folders rank platform < graphics < layers < pointer < dialogs < app/core < app; platform/qt sits
 between platform and graphics, but only dialogs/ and app/ may use it. graphics/, layers/, pointer/,
-app/core/ and plain platform/ include no Qt header at all. Usage: check-includes.py SOURCE_ROOT
+app/core/ and plain platform/ include no Qt header and no X header at all. Usage: check-includes.py SOURCE_ROOT
 """
 import re
 import sys
@@ -28,6 +28,7 @@ SOURCE_SUFFIXES = {".h", ".cpp"}
 QUOTED = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 ANGLED = re.compile(r"^\s*#\s*include\s+<([^>]+)>", re.MULTILINE)
 QT_HEADER = re.compile(r"^(Q[A-Za-z]|Qt[A-Za-z]*/)")
+X_HEADER = re.compile(r"^(xcb/|X11/)")
 
 
 def folder_of(relative):
@@ -62,6 +63,8 @@ def problems_in(root):
             for included in ANGLED.findall(text):
                 if QT_HEADER.match(included):
                     found.append(f"{relative}: {folder}/ includes the Qt header <{included}>")
+                elif X_HEADER.match(included):
+                    found.append(f"{relative}: {folder}/ includes the X header <{included}>")
     return found
 
 

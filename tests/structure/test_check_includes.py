@@ -32,6 +32,9 @@ CASES = [
     ("app/core/A.h", '#include "app/MainForm.h"\n', False),
     ("app/core/A.cpp", '#include "platform/qt/SoundPlayer.h"\n', False),
     ("app/core/A.cpp", "#include <QString>\n", False),
+    ("app/core/A.cpp", "#include <xcb/xcb.h>\n", False),
+    ("pointer/A.h", "#include <X11/Xlib.h>\n", False),
+    ("app/A.cpp", "#include <xcb/xcb.h>\n", True),
 ]
 
 
