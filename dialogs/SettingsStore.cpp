@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/SettingsStore.h"
+#include "dialogs/ParentSettingsKeys.h"
 #include "platform/FileRead.h"
 #include "platform/FileReplace.h"
 
@@ -175,6 +176,7 @@ void LoadSettings(TSettings& settings) {
                 settings.FullScreenWidth = *width;
                 settings.FullScreenHeight = *height;
             }
+            ReadParentKeys(key.toObject(), settings);
         }
     }
     if (settings.LastDirectory.empty() || !somethingExistsAt(settings.LastDirectory)) {
@@ -218,6 +220,7 @@ void SaveSettings(const TSettings& settings) {
         key.insert(QLatin1String(kScreenWidthValue), static_cast<qint64>(settings.FullScreenWidth));
         key.insert(QLatin1String(kScreenHeightValue), static_cast<qint64>(settings.FullScreenHeight));
     }
+    WriteParentKeys(key, settings);
     document.insert(QLatin1String(kKeyName), key);
 
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <string>
 
+inline constexpr std::uint32_t kDefaultUndoSteps = 9;
+inline constexpr std::uint32_t kFewestUndoSteps = 1;
+inline constexpr std::uint32_t kMostUndoSteps = 99;
+
 // The three per-user settings of the game. They live in
 // $XDG_CONFIG_HOME/Melvoria/settings.json (~/.config when the variable is unset, empty or
 // not an absolute path; nowhere at all when there is no home folder either),
@@ -28,6 +32,21 @@ struct TSettings {
     // only once known, so a file that never had them keeps its values.
     std::uint32_t FullScreenWidth = 0;
     std::uint32_t FullScreenHeight = 0;
+
+    // The parents' settings (dialogs/ParentSettingsKeys.h names their keys). Flags hold 0 or 1.
+    // A press picks a part up and a second press puts it down, instead of a drag.
+    std::uint8_t ClickToCarry = 0;
+    // A part's name is said at the press that picks it up.
+    std::uint8_t SayNameAtPickUp = 0;
+    // New, Open and Close ask "Keep this picture?" when a fruit changed since the last Save or Open.
+    std::uint8_t AskBeforeLost = 0;
+    // The ten scenes are kept in the state folder and opened at the next start.
+    std::uint8_t KeepLastPicture = 0;
+    // The toolbar's Print and Close buttons are left out, and their shortcuts do nothing.
+    std::uint8_t HidePrintButton = 0;
+    std::uint8_t HideCloseButton = 0;
+    // How many steps each fruit's history can go back.
+    std::uint32_t UndoSteps = kDefaultUndoSteps;
 };
 
 // Notes the size of the screen the game fills; true when it differs from the one noted.
