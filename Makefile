@@ -56,14 +56,25 @@ long-game: deps
 clean:
 	rm -rf $(BUILD) build-asan build-bench build-fuzz build-long-game
 
-# The game measured side by side with Debian's ktuberling and the bare Qt window; writes out/bench-game.txt.
+# The game measured side by side with Debian's ktuberling and the bare Qt window on a desktop (Xvfb,
+# openbox, a D-Bus session); writes out/bench-game.txt. CPUS=0 or CPUS=0-1 runs the programs on those
+# cores only.
 BENCH_BUILD ?= build-bench
-.PHONY: bench-game
+CPUS ?=
+.PHONY: bench-game bench-window
 bench-game: build
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DPIPPA_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target bare_window fruit_switch_bench
 	python3 bench/game/bench-game.py --game $(BUILD)/pippavanta --bare $(BENCH_BUILD)/bench/window/bare_window \
-		--switch $(BENCH_BUILD)/bench/window/fruit_switch_bench --out out/bench-game.txt
+		--switch $(BENCH_BUILD)/bench/window/fruit_switch_bench --out out/bench-game.txt $(if $(CPUS),--cpus $(CPUS))
+
+# The game's window against the bare window on a desktop: first paint, drag CPU, memory, wake-ups at
+# rest and the fruit switch (bench/window/README.md); CPUS=0, CPUS=0-1 as above.
+bench-window: deps
+	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DPIPPA_BENCH=ON >/dev/null
+	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target pippavanta bare_window fruit_switch_bench
+	CPUS=$(CPUS) bench/window/measure-window.sh $(BENCH_BUILD)/pippavanta $(BENCH_BUILD)/bench/window/bare_window \
+		$(BENCH_BUILD)/bench/window/fruit_switch_bench
 
 # packaging targets
 # `make install` puts the game under PREFIX (default /usr/local; DESTDIR=... stages it

@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Measures the game side by side with Debian's ktuberling and the bare Qt window, in one run under Xvfb.
+"""Measures the game side by side with Debian's ktuberling and the bare Qt window, in one run on a desktop.
+
+The desktop is Xvfb with openbox (waited for until it announces itself on the root window) and a D-Bus
+session bus from dbus-launch, as families have one; --bare-server leaves out the window manager.
+--cpus runs every measured program, and the fruit-switch benchmark, on the given cores only (taskset).
 
 For each of the three programs:
   - time from process start to the first painted window (median of --runs runs);
@@ -16,7 +20,7 @@ the screenshot ones as a check on how late the polling sees the paint.
 
 Usage: bench-game.py --game build/pippavanta --bare build-bench/bench/window/bare_window
                      [--switch build-bench/bench/window/fruit_switch_bench] [--out out/bench-game.txt]
-                     [--screen 800x600] [--without-peer]
+                     [--screen 800x600] [--without-peer] [--cpus 0-1] [--bare-server]
 --screen sets the virtual screen's size (the game shrinks itself below 1024x768; its press point follows);
 --without-peer measures only the game and the bare window, which is what the ratios to the floor need.
 """
@@ -24,6 +28,7 @@ Usage: bench-game.py --game build/pippavanta --bare build-bench/bench/window/bar
 import argparse
 import ctypes
 import os
+import re
 import shutil
 import signal
 import statistics
@@ -257,7 +262,8 @@ class Program:
 class Session:
     """Xvfb, a private D-Bus session bus and private settings folders shared by the three programs."""
 
-    def __init__(self):
+    def __init__(self, desktop=True, cpus=None):
+        self.cpus = cpus
         self.work = tempfile.mkdtemp(prefix="bench-game-")
         self.xvfb = VirtualDisplay(SCREEN_WIDTH, SCREEN_HEIGHT, "-br")
         try:
@@ -276,13 +282,31 @@ class Session:
             "XDG_RUNTIME_DIR": runtime,
         })
         self.env.pop("WAYLAND_DISPLAY", None)
-        # The peer refuses to run without a session bus; all three programs get the same one.
-        bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
-                             env=self.env, capture_output=True, text=True, check=True).stdout.split()
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus[0]
-        self.bus_pid = int(bus[1])
+        self.window_manager = None
+        if desktop:
+            self._start_window_manager()
+        # The peer refuses to run without a session bus; all three programs get the same one, started as
+        # a desktop session starts it.
+        bus = subprocess.run(["dbus-launch", "--sh-syntax"], env=self.env, capture_output=True, text=True,
+                             check=True).stdout
+        values = dict(re.findall(r"^(DBUS_SESSION_BUS_\w+)='?([^';]*)'?;", bus, re.MULTILINE))
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = values["DBUS_SESSION_BUS_ADDRESS"]
+        self.bus_pid = int(values["DBUS_SESSION_BUS_PID"])
         self._write_peer_settings()
         self.screen = Screen(self.display)
+
+    def _start_window_manager(self):
+        """openbox, waited for until it names its check window on the root (_NET_SUPPORTING_WM_CHECK)."""
+        self.window_manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + START_TIMEOUT_S
+        while time.monotonic() < deadline:
+            check = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                   capture_output=True, text=True).stdout
+            if "window id" in check:
+                return
+            time.sleep(0.05)
+        raise RuntimeError("the window manager did not start")
 
     def _write_peer_settings(self):
         config = self.env["XDG_CONFIG_HOME"]
@@ -299,6 +323,9 @@ class Session:
             os.kill(self.bus_pid, signal.SIGTERM)
         except ProcessLookupError:
             pass
+        if self.window_manager is not None:
+            self.window_manager.terminate()
+            self.window_manager.wait()
         self.xvfb.stop()
         shutil.rmtree(self.work, ignore_errors=True)
 
@@ -314,7 +341,11 @@ class Session:
             env["PIPPA_FIRST_PAINT_PROBE"] = "report"
         wall_start = time.time_ns()
         start = time.monotonic()
-        process = subprocess.Popen(program.command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        command = program.command
+        if self.cpus:
+            # taskset runs the program in its own process, so the pid is the program's.
+            command = ["taskset", "-c", self.cpus, *command]
+        process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         return process, wall_start, start
 
     def wait_first_paint(self, process, start):
@@ -416,11 +447,14 @@ def fruit_switch_ms(switch_program):
     return figures[0] if figures else None
 
 
-def fruit_switch_figures(switch_program):
+def fruit_switch_figures(switch_program, cpus=None):
     """(wall ms, CPU ms of the whole process) of a fruit switch, medians of the offscreen benchmark, or None.
     The CPU figure is taken from the run that counts every thread of the process when the benchmark has one."""
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-    result = subprocess.run([switch_program, "--benchmark_format=csv"], env=env, capture_output=True, text=True)
+    command = [switch_program, "--benchmark_format=csv"]
+    if cpus:
+        command = ["taskset", "-c", cpus, *command]
+    result = subprocess.run(command, env=env, capture_output=True, text=True)
     units = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1000.0}
     medians = {}
     for line in result.stdout.splitlines():
@@ -644,10 +678,13 @@ def main():
     parser.add_argument("--moves", type=int, default=600, help="pointer moves per drag run")
     parser.add_argument("--screen", default=f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}", help="the virtual screen, WxH")
     parser.add_argument("--without-peer", action="store_true", help="measure the game and the bare window only")
+    parser.add_argument("--cpus", help="run the measured programs on these cores only (a taskset list: 0, 0-1)")
+    parser.add_argument("--bare-server", action="store_true",
+                        help="measure on the bare X server, without the window manager and the desktop's session")
     arguments = parser.parse_args()
     SCREEN_WIDTH, SCREEN_HEIGHT = (int(v) for v in arguments.screen.lower().split("x"))
 
-    for tool in ("Xvfb", "xdotool"):
+    for tool in ("Xvfb", "xdotool", "xprop", "dbus-launch") + (() if arguments.bare_server else ("openbox",)):
         if shutil.which(tool) is None:
             sys.exit(f"{tool} is missing (make deps installs it)")
     # Other work on the machine slows all three programs; the load shows how quiet the run was.
@@ -665,7 +702,10 @@ def main():
     programs = (game, peer, bare)
     measured = (game, bare) if arguments.without_peer else programs
 
-    session = Session()
+    if arguments.cpus:
+        notes.append(f"measured programs on cores {arguments.cpus} (taskset -c {arguments.cpus})")
+    notes.append("on the bare X server" if arguments.bare_server else "on a desktop: openbox and a D-Bus session bus")
+    session = Session(desktop=not arguments.bare_server, cpus=arguments.cpus)
     try:
         # One run of each first that is not counted, so that every program meets warm file caches and the
         # peer has built its per-user caches.
@@ -682,7 +722,7 @@ def main():
             print(f"drag run {run + 1}/{arguments.drags} done", flush=True)
     finally:
         session.close()
-    switch_figures = fruit_switch_figures(arguments.switch) if arguments.switch else None
+    switch_figures = fruit_switch_figures(arguments.switch, arguments.cpus) if arguments.switch else None
 
     text = report(programs, arguments.moves, switch_figures, machine_description(), notes)
     print(text, end="")

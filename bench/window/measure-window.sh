@@ -1,17 +1,24 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Measures the game's window side by side with the bare window under Xvfb, for each case of
-# CASES (default: the 1024x768 window only), each "SCREEN:RATIO:window" or "SCREEN:RATIO:full":
+# Measures the game's window side by side with the bare window on a desktop (Xvfb with openbox
+# and a D-Bus session bus; DESKTOP=0 for the bare X server), for each case of CASES (default:
+# the 1024x768 window only), each "SCREEN:RATIO:window" or "SCREEN:RATIO:full":
 #   - time from process start to the first painted frame, median of RUNS runs each;
 #   - CPU time of the whole process (all threads) per pointer move while dragging across
 #     the stage (the game drags a part; the bare window its square), median of 5 runs each;
-#   - the game's resident memory once it has shown its window (median of the drag runs);
+#   - the game's anonymous resident memory once it has shown its window (median of the drag runs);
+#   - wake-ups at rest: context switches of all threads in REST_SECONDS (10) seconds with the
+#     pointer away from the window, resting on a part after its hint, resting on a button, and
+#     resting after a drag, each read REST_SETTLE (4) seconds after the pointer came to rest,
+#     median of REST_RUNS (3) runs;
 #   - the time of a fruit switch (the offscreen benchmark, on a screen of the case's size),
 #     when its program is given.
+# CPUS (a taskset list: 0, 0-1, ...) runs the game and the bare window on those cores only.
+# MEASURE picks the measurements (default "start drag rest switch").
 # RATIO is the toolkit's scale factor (QT_SCALE_FACTOR), so 2 gives two device pixels per
 # logical pixel; "full" starts both programs full screen (the game with --fullscreen).
-# The bare window has the game's device size in every case.
-# Usage: [CASES="1024x768:1:window 2560x1600:2:window 1920x1080:1:full"] \
+# The bare window has the game's device size in every case; the two programs alternate.
+# Usage: [CASES="1024x768:1:window 2560x1600:2:window 1920x1080:1:full"] [CPUS=0-1] \
 #        measure-window.sh GAME BARE_WINDOW [FRUIT_SWITCH_BENCH]
 set -eu
 GAME=$1
@@ -20,36 +27,73 @@ SWITCH=${3:-}
 RUNS=${RUNS:-10}
 MOVES=${MOVES:-400}
 CASES=${CASES:-1024x768:1:window}
+CPUS=${CPUS:-}
+MEASURE=${MEASURE:-start drag rest switch}
+REST_SECONDS=${REST_SECONDS:-10}
+REST_SETTLE=${REST_SETTLE:-4}
+REST_RUNS=${REST_RUNS:-3}
 LAYOUT=$(dirname "$0")/../../resources/layout
 
 . "$(dirname "$0")/../../tests/support/virtual-display.sh"
+. "$(dirname "$0")/desktop.sh"
 export QT_QPA_PLATFORM=xcb
 
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+measures() { case " $MEASURE " in *" $1 "*) return 0 ;; esac; return 1; }
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0 && a != "-") printf "%.2f", a / b; else printf "-" }'; }
+# Runs a program on the cores of CPUS (the process keeps the pid it is started with).
+on_cpus() {
+    if [ -n "$CPUS" ]; then exec taskset -c "$CPUS" "$@"; else exec "$@"; fi
+}
 
 first_paint_ms() {
     start=$(date +%s%N)
-    stamp=$(PIPPA_FIRST_PAINT_PROBE=quit "$@" 2>/dev/null | awk '/^first-paint-ns/ { print $2; exit }')
+    stamp=$(on_cpus env PIPPA_FIRST_PAINT_PROBE=quit "$@" 2>/dev/null | awk '/^first-paint-ns/ { print $2; exit }')
     awk -v a="$start" -v b="$stamp" 'BEGIN { printf "%.1f\n", (b - a) / 1e6 }'
 }
 
 # Nanoseconds on the CPU of every thread of the process.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%d", s }'; }
+# Voluntary and involuntary context switches of every thread of the process: each is a time
+# the thread stopped running, so the sum counts the wake-ups.
+wakeups() {
+    cat /proc/"$1"/task/*/status 2>/dev/null |
+        awk '/^(voluntary|nonvoluntary)_ctxt_switches/ { s += $2 } END { printf "%d", s }'
+}
+# The same per thread, "name:count" for those that woke, for REST_DETAIL=1.
+wakeups_by_thread() {
+    for task in /proc/"$1"/task/*; do
+        awk -v t="${task##*/}" '/^Name:/ { n = $2 } /^(voluntary|nonvoluntary)_ctxt_switches/ { s += $2 }
+            END { printf "%s/%s:%d ", n, t, s }' "$task/status" 2>/dev/null || true
+    done
+}
+
+# Starts the program in the background (GPID) and waits for its window (WID, X, Y).
+start_program() {
+    (on_cpus "$@") >/dev/null 2>&1 &
+    GPID=$!
+    WID=$(timeout 20 xdotool search --sync --onlyvisible --pid "$GPID" | head -n 1)
+    eval "$(xdotool getwindowgeometry --shell "$WID")"
+}
+stop_program() {
+    kill "$GPID" 2>/dev/null || true
+    wait "$GPID" 2>/dev/null || true
+    GPID=""
+}
+# Client design point (x, y) to screen device pixels.
+screen_x() { awk -v x="$1" -v z="$ZOOM" -v o="$((X + OFFSET_X))" 'BEGIN { printf "%d", o + x * z }'; }
+screen_y() { awk -v y="$1" -v z="$ZOOM" -v o="$((Y + OFFSET_Y))" 'BEGIN { printf "%d", o + y * z }'; }
 
 # Presses at the window's client point (x, y) (device pixels), makes MOVES moves across the
-# stage, and prints the process's CPU time per move in milliseconds; the resident memory in MiB
-# once the window is shown goes to RSS_FILE.
+# stage, and prints the process's CPU time per move in milliseconds; the anonymous resident
+# memory in MiB once the window is shown goes to RSS_FILE.
 drag_cpu_ms() {
     px=$1
     py=$2
     shift 2
-    "$@" >/dev/null 2>&1 &
-    GPID=$!
-    wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$GPID" | head -n 1)
+    start_program "$@"
     sleep 1
-    awk '/^VmRSS/ { printf "%.1f\n", $2 / 1024 }' /proc/"$GPID"/status >>"$RSS_FILE"
-    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    awk '/^RssAnon/ { printf "%.1f\n", $2 / 1024 }' /proc/"$GPID"/status >>"$RSS_FILE"
     xdotool mousemove $((X + px)) $((Y + py))
     sleep 0.3
     xdotool mousedown 1
@@ -67,12 +111,67 @@ drag_cpu_ms() {
     after=$(cpu_ns "$GPID")
     xdotool mouseup 1
     sleep 0.2
-    kill "$GPID"; wait "$GPID" 2>/dev/null || true; GPID=""
+    stop_program
     awk -v a="$before" -v b="$after" -v n="$MOVES" 'BEGIN { printf "%.3f\n", (b - a) / 1e6 / n }'
 }
 
-echo "| screen | f | first paint: game / bare (ratio) | CPU per drag move: game / bare (ratio) | game memory | fruit switch wall / main-thread CPU (whole process) |"
-echo "|---|---|---|---|---|---|"
+# Waits REST_SETTLE seconds, then prints the wake-ups of the next REST_SECONDS seconds.
+rest_wakeups() {
+    sleep "$REST_SETTLE"
+    before=$(wakeups "$GPID")
+    [ "${REST_DETAIL:-0}" = 1 ] && first=$(wakeups_by_thread "$GPID")
+    sleep "$REST_SECONDS"
+    after=$(wakeups "$GPID")
+    if [ "${REST_DETAIL:-0}" = 1 ]; then
+        echo "  $1 $2 before: $first" >&2
+        echo "  $1 $2 after:  $(wakeups_by_thread "$GPID")" >&2
+    fi
+    echo $((after - before))
+}
+
+# One run of the four resting cases in one process; appends each case's wake-ups to
+# PREFIX-away, PREFIX-part, PREFIX-button and PREFIX-drag. The points are design pixels:
+# a palette part, a fruit button and a free place on the stage (the bare window ignores them
+# but the drag, which draws its square).
+rest_run() {
+    prefix=$1
+    shift
+    start_program "$@"
+    sleep 1
+    # Away: in over the stage, then out of the window.
+    xdotool mousemove "$(screen_x "$STAGE_X")" "$(screen_y "$STAGE_Y")"
+    sleep 0.5
+    xdotool mousemove 1 1
+    rest_wakeups "$prefix" away >>"$prefix-away"
+    # On a part, past its hint and the hint's end.
+    xdotool mousemove "$(screen_x "$PART_X")" "$(screen_y "$PART_Y")"
+    rest_wakeups "$prefix" part >>"$prefix-part"
+    # On a button.
+    xdotool mousemove "$(screen_x "$BUTTON_X")" "$(screen_y "$BUTTON_Y")"
+    rest_wakeups "$prefix" button >>"$prefix-button"
+    # A part dragged from the palette onto the stage and let go there; the pointer stays.
+    xdotool mousemove "$(screen_x "$PART_X")" "$(screen_y "$PART_Y")"
+    sleep 0.3
+    xdotool mousedown 1
+    sleep 0.2
+    moves=$(awk -v n=40 -v ax="$(screen_x "$PART_X")" -v ay="$(screen_y "$PART_Y")" \
+        -v bx="$(screen_x "$STAGE_X")" -v by="$(screen_y "$STAGE_Y")" 'BEGIN {
+        for (i = 1; i <= n; i++) printf "mousemove %d %d sleep 0.01 ", ax + (bx - ax) * i / n, ay + (by - ay) * i / n }')
+    xdotool $moves
+    sleep 0.2
+    xdotool mouseup 1
+    rest_wakeups "$prefix" drag >>"$prefix-drag"
+    stop_program
+}
+
+[ -n "$CPUS" ] && echo "game and bare window on cores $CPUS (taskset -c $CPUS)"
+[ "${DESKTOP:-1}" = 0 ] && echo "on the bare X server (no window manager, no session bus)"
+START_TABLE="| screen | f | first paint: game / bare (ratio) | CPU per drag move: game / bare (ratio) | game RssAnon | fruit switch wall / main-thread CPU (whole process) |
+|---|---|---|---|---|---|"
+REST_TABLE="| screen | wake-ups per ${REST_SECONDS} s, game / bare: pointer away | on a part after its hint | on a button | after a drag |
+|---|---|---|---|---|"
+START_ROWS=""
+REST_ROWS=""
 for case in $CASES; do
     screen=${case%%:*}
     rest=${case#*:}
@@ -82,7 +181,7 @@ for case in $CASES; do
     height=${screen#*x}
     folder="$WORK/$(echo "$case" | tr ':' '_')"
     mkdir -p "$folder"
-    start_virtual_display "$folder" "$screen" || { echo "measure-window: the virtual X server did not start" >&2; exit 1; }
+    start_desktop "$folder" "$screen" || { echo "measure-window: the desktop did not start" >&2; exit 1; }
     export XDG_CONFIG_HOME="$folder/config" QT_SCALE_FACTOR="$scale"
     game_args=""
     bare_args=""
@@ -103,39 +202,80 @@ for case in $CASES; do
         OFFSET_Y=$3
     fi
     f=$(awk -v z="$ZOOM" 'BEGIN { printf "%.2f", z }')
+    # The first palette part, the second fruit button, a free place on the stage.
+    set -- $(tr -d '\r' <"$LAYOUT/ZZQ.txt" | awk -F, '$0 !~ /^\/\// && NF >= 4 { print $1 + 12, $2 + 12; exit }')
+    PART_X=$1
+    PART_Y=$2
+    set -- $(tr -d '\r' <"$LAYOUT/ZZXM.txt" | awk -F, '$0 !~ /^\/\// && NF >= 6 && $6 == 2 { print $1 + 30, $2 + 30; exit }')
+    BUTTON_X=$1
+    BUTTON_Y=$2
+    STAGE_X=300
+    STAGE_Y=350
 
-    : >"$WORK/game-start"; : >"$WORK/bare-start"
-    for _ in $(seq "$RUNS"); do
-        first_paint_ms "$GAME" $game_args >>"$WORK/game-start"
-        first_paint_ms "$BARE" $bare_args >>"$WORK/bare-start"
-    done
-    game_start=$(median <"$WORK/game-start")
-    bare_start=$(median <"$WORK/bare-start")
+    game_start="-"
+    bare_start="-"
+    if measures start; then
+        : >"$WORK/game-start"; : >"$WORK/bare-start"
+        for _ in $(seq "$RUNS"); do
+            first_paint_ms "$GAME" $game_args >>"$WORK/game-start"
+            first_paint_ms "$BARE" $bare_args >>"$WORK/bare-start"
+        done
+        game_start=$(median <"$WORK/game-start")
+        bare_start=$(median <"$WORK/bare-start")
+    fi
 
-    # The game drags a copy of the first palette item.
-    set -- $(tr -d '\r' <"$LAYOUT/ZZQ.txt" | awk -F, -v z="$ZOOM" -v ox="$OFFSET_X" -v oy="$OFFSET_Y" \
-        '$0 !~ /^\/\// && NF >= 4 { printf "%d %d", ox + ($1 + 12) * z, oy + ($2 + 12) * z; exit }')
-    : >"$WORK/game-move"; : >"$WORK/bare-move"; : >"$WORK/game-rss"; : >"$WORK/bare-rss"
-    for _ in 1 2 3 4 5; do
-        RSS_FILE="$WORK/game-rss" drag_cpu_ms "$1" "$2" "$GAME" $game_args >>"$WORK/game-move"
-        RSS_FILE="$WORK/bare-rss" drag_cpu_ms $((300 * scale)) $((300 * scale)) "$BARE" $bare_args >>"$WORK/bare-move"
-    done
-    game_move=$(median <"$WORK/game-move")
-    bare_move=$(median <"$WORK/bare-move")
-    game_rss=$(median <"$WORK/game-rss")
-    kill "$XPID" 2>/dev/null || true
+    game_move="-"
+    bare_move="-"
+    game_rss="-"
+    if measures drag; then
+        # The game drags a copy of the first palette item.
+        px=$(awk -v x="$PART_X" -v z="$ZOOM" -v o="$OFFSET_X" 'BEGIN { printf "%d", o + x * z }')
+        py=$(awk -v y="$PART_Y" -v z="$ZOOM" -v o="$OFFSET_Y" 'BEGIN { printf "%d", o + y * z }')
+        : >"$WORK/game-move"; : >"$WORK/bare-move"; : >"$WORK/game-rss"; : >"$WORK/bare-rss"
+        for _ in 1 2 3 4 5; do
+            RSS_FILE="$WORK/game-rss" drag_cpu_ms "$px" "$py" "$GAME" $game_args >>"$WORK/game-move"
+            RSS_FILE="$WORK/bare-rss" drag_cpu_ms $((300 * scale)) $((300 * scale)) "$BARE" $bare_args >>"$WORK/bare-move"
+        done
+        game_move=$(median <"$WORK/game-move")
+        bare_move=$(median <"$WORK/bare-move")
+        game_rss="$(median <"$WORK/game-rss") MiB"
+    fi
+
+    if measures rest; then
+        for p in game bare; do for c in away part button drag; do : >"$WORK/$p-$c"; done; done
+        for _ in $(seq "$REST_RUNS"); do
+            rest_run "$WORK/game" "$GAME" $game_args
+            rest_run "$WORK/bare" "$BARE" $bare_args
+        done
+        row="| $screen $mode |"
+        for c in away part button drag; do
+            row="$row $(median <"$WORK/game-$c") / $(median <"$WORK/bare-$c") |"
+        done
+        REST_ROWS="$REST_ROWS$row
+"
+    fi
+    stop_desktop
 
     switch="-"
-    if [ -n "$SWITCH" ]; then
+    if [ -n "$SWITCH" ] && measures switch; then
         echo "{\"screens\":[{\"name\":\"s\",\"x\":0,\"y\":0,\"width\":$width,\"height\":$height}]}" \
             >"$folder/screen.json"
         fullscreen_flag=0
         [ "$mode" = full ] && fullscreen_flag=1
-        switch=$(QT_QPA_PLATFORM="offscreen:configfile=$folder/screen.json" PIPPA_BENCH_FULLSCREEN=$fullscreen_flag \
-            "$SWITCH" --benchmark_format=console 2>/dev/null | grep -E 'median' |
+        switch=$(on_cpus env QT_QPA_PLATFORM="offscreen:configfile=$folder/screen.json" \
+            PIPPA_BENCH_FULLSCREEN=$fullscreen_flag "$SWITCH" --benchmark_format=console 2>/dev/null | grep -E 'median' |
             awk 'NR == 1 { wall = $2; cpu = $4; unit = $5 } NR == 2 { all = $4 }
                  END { print wall " / " cpu " " unit " (whole process " all " " unit ")" }')
     fi
-    echo "| $screen $mode | $f | $game_start / $bare_start ms ($(ratio "$game_start" "$bare_start")) |" \
-        "$game_move / $bare_move ms ($(ratio "$game_move" "$bare_move")) | $game_rss MiB | $switch |"
+    START_ROWS="$START_ROWS| $screen $mode | $f | $game_start / $bare_start ms ($(ratio "$game_start" "$bare_start")) | $game_move / $bare_move ms ($(ratio "$game_move" "$bare_move")) | $game_rss | $switch |
+"
 done
+if measures start || measures drag || measures switch; then
+    echo "$START_TABLE"
+    printf '%s' "$START_ROWS"
+fi
+if measures rest; then
+    echo
+    echo "$REST_TABLE"
+    printf '%s' "$REST_ROWS"
+fi
