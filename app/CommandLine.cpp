@@ -29,6 +29,7 @@ constexpr std::int32_t kFullSizeScreenHeight = 4 * kDesignHeight;
 
 constexpr std::string_view kPngSuffix = ".png";
 constexpr std::string_view kFullScreenOption = "--fullscreen";
+constexpr std::string_view kSettingsOption = "--settings";
 
 // The options the toolkit and its X11 platform take out of the command line, without their
 // leading dash; each may also be written with two dashes. Those that take a value take the
@@ -224,6 +225,13 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (first == "--thumbnail") {
         return ParseThumbnail(arguments);
     }
+    if (first == kSettingsOption) {
+        if (arguments.size() != 1) {
+            return Invalid("--settings takes no arguments");
+        }
+        result.Mode = TCommandLine::TMode::Settings;
+        return result;
+    }
     // The game's own option may stand before or after the scene file; the rest is read as
     // without it.
     std::vector<std::string> rest;
@@ -252,6 +260,7 @@ std::string CommandLineUsage() {
            "       pippavanta --export-picture FILE.mvs FRUIT OUT.bmp|OUT.png\n"
            "       pippavanta --export-fruit FILE.mvs FRUIT OUT.bmp|OUT.png\n"
            "       pippavanta --thumbnail FILE.mvs OUT.png SIZE\n"
+           "       pippavanta --settings\n"
            "\n"
            "Without options the game starts, with FILE.mvs opened when one is given.\n"
            "With --fullscreen it fills the screen; F11 in the game switches between the\n"
@@ -271,6 +280,11 @@ std::string CommandLineUsage() {
            "None of these opens a window or needs a display. The output file must not be\n"
            "the scene file itself.\n"
            "\n"
+           "  --settings        opens the settings window for parents (sounds, hints, full\n"
+           "                    screen, asking before a picture is lost, keeping the last\n"
+           "                    picture, hiding Print and Close, undo steps); a game that is\n"
+           "                    running takes them when it next starts\n"
+           "\n"
            "Fruits: 1 Lemon, 2 Cherry, 3 Apple, 4 Pumpkin, 5 Peach, 6 Pineapple, 7 Tomato,\n"
            "8 Orange, 9 Watermelon, 10 Pear.\n";
 }
@@ -288,6 +302,7 @@ std::optional<int> RunWithoutWindow(const TCommandLine& commandLine) {
     case TCommandLine::TMode::Thumbnail:
         return RunFileMode(commandLine);
     case TCommandLine::TMode::Play:
+    case TCommandLine::TMode::Settings:
         break;
     }
     return std::nullopt;

@@ -10,7 +10,7 @@
 // What the command line asks for. File names are kept as the bytes the system gave, so a
 // name in any encoding opens the file it names.
 struct TCommandLine {
-    enum class TMode { Play, Help, ExportPicture, ExportFruit, Thumbnail, Invalid };
+    enum class TMode { Play, Help, ExportPicture, ExportFruit, Thumbnail, Settings, Invalid };
     TMode Mode = TMode::Play;
     // Play: a scene file to open at start (may be empty). Export, thumbnail: the scene file to read.
     std::string SceneFile;

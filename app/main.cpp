@@ -5,6 +5,7 @@
 #include "app/GameApplication.h"
 #include "app/LateSoundLoad.h"
 #include "app/MainForm.h"
+#include "app/ParentSettingsWindow.h"
 #include "app/StartHeap.h"
 #include "app/core/EarlyStart.h"
 #include "app/core/StartUp.h"
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
     const TCommandLine earlyCommandLine = ParseCommandLine(WithoutToolkitOptions(argumentsAfterProgram(argc, argv)));
     if (const auto status = RunWithoutWindow(earlyCommandLine)) {
         return *status;
+    }
+    // The parents' window is an ordinary desktop dialog: the platform the desktop offers.
+    if (earlyCommandLine.Mode == TCommandLine::TMode::Settings) {
+        return RunParentSettings(argc, argv);
     }
 
     PreferX11Platform();

@@ -39,6 +39,8 @@ TEST(CommandLine, ParsesTheModesAndRefusesBadArguments) {
         {{"--thumbnail", "a.mvs", "out.bmp", "0"}, Mode::Invalid, 0},
         {{"--thumbnail", "a.mvs", "out.bmp", "big"}, Mode::Invalid, 0},
         {{"--thumbnail", "a.mvs", "out.bmp"}, Mode::Invalid, 0},
+        {{"--settings"}, Mode::Settings, 0},
+        {{"--settings", "a.mvs"}, Mode::Invalid, 0},
     };
     for (const Case& c : cases) {
         const TCommandLine parsed = ParseCommandLine(c.arguments);
