@@ -62,7 +62,8 @@ grep -q '\./usr/bin/pippavanta -> \.\./libexec/pippavanta/pippavanta$' "$WORK/co
 for file in usr/libexec/pippavanta/pippavanta usr/libexec/pippavanta/libpippa_helpviewer.so \
     usr/libexec/pippavanta/libpippa_sound.so usr/libexec/pippavanta/libpippa_print.so \
     usr/share/pippavanta/fruits.chm usr/share/thumbnailers/pippavanta.thumbnailer \
-    usr/share/applications/org.example.Pippavanta.desktop usr/share/doc/pippavanta/copyright \
+    usr/share/applications/org.example.Pippavanta.desktop \
+    usr/share/applications/org.example.Pippavanta.Settings.desktop usr/share/doc/pippavanta/copyright \
     usr/share/doc/pippavanta/changelog.gz; do
     grep -q " \./$file\( \|$\)" "$WORK/contents.txt" || fail "the package lacks /$file"
 done

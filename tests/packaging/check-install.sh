@@ -81,6 +81,18 @@ case "$(entry MimeType)" in
     *"$SCENE_TYPE;"*) ;;
     *) fail "the desktop entry does not open $SCENE_TYPE" ;;
 esac
+# The parents' menu entry: valid, named as the menu shows it, starting the settings window.
+SETTINGS_DESKTOP=$SHARE/applications/$APP_ID.Settings.desktop
+if [ -f "$SETTINGS_DESKTOP" ]; then
+    desktop-file-validate "$SETTINGS_DESKTOP" || fail "desktop-file-validate rejects $APP_ID.Settings.desktop"
+    settings_entry() { sed -n "s/^$1=//p" "$SETTINGS_DESKTOP"; }
+    [ "$(settings_entry Name)" = "Pippavanta Settings" ] || fail "the settings entry is named '$(settings_entry Name)'"
+    [ "$(settings_entry Exec)" = "pippavanta --settings" ] || fail "the settings entry runs '$(settings_entry Exec)'"
+    [ -f "$SHARE/icons/hicolor/48x48/apps/$(settings_entry Icon).png" ] ||
+        fail "the settings entry's icon '$(settings_entry Icon)' is not installed"
+else
+    fail "/usr/share/applications/$APP_ID.Settings.desktop is not installed"
+fi
 
 # The AppStream metadata: valid offline, naming the installed desktop entry, and describing
 # the committed screenshot at its real size.
