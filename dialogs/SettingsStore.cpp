@@ -226,7 +226,16 @@ void SaveSettings(const TSettings& settings) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         return;
     }
-    const QByteArray text = QJsonDocument(document).toJson(QJsonDocument::Indented);
+    // The file is written indented for a reader's eye. Near the read limit (other keys can
+    // make it that long) it is written compactly instead; a file still too long is not written,
+    // as a failed write, so that the next read never meets a file it refuses.
+    QByteArray text = QJsonDocument(document).toJson(QJsonDocument::Indented);
+    if (static_cast<std::size_t>(text.size()) > kMaxSettingsFileBytes) {
+        text = QJsonDocument(document).toJson(QJsonDocument::Compact);
+    }
+    if (static_cast<std::size_t>(text.size()) > kMaxSettingsFileBytes) {
+        return;
+    }
     (void)platform::ReplaceFile(
         QFile::encodeName(path).toStdString(),
         {std::span(reinterpret_cast<const std::uint8_t*>(text.constData()), static_cast<std::size_t>(text.size()))});

@@ -61,7 +61,9 @@ bool RememberFullScreenSize(TSettings& settings, std::int32_t width, std::int32_
 void LoadSettings(TSettings& settings);
 
 // Writes all three values, replacing the file atomically (a damaged file is replaced whole;
-// other keys of a readable file are kept). A failed write leaves the old file as it was, and
+// other keys of a readable file are kept). The file written is never longer than the 1 MiB a
+// read takes: one that would be is written compactly, and failing that not at all, as a failed
+// write. A failed write leaves the old file as it was, and
 // a file that is there but cannot be read is never replaced. Failures are silent.
 void SaveSettings(const TSettings& settings);
 

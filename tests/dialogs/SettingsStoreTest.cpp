@@ -306,12 +306,12 @@ TEST_F(SettingsStoreTest, TheFilledScreensSizeIsReadOnlyAsAPairWithinAScreensSiz
         std::uint32_t width;
         std::uint32_t height;
     };
-    for (const Case c : {Case{R"("stnScreenWidth": 1920, "stnScreenHeight": 1080)", 1920, 1080},
-                         Case{R"("stnScreenWidth": 1920)", 0, 0},
-                         Case{R"("stnScreenWidth": 0, "stnScreenHeight": 1080)", 0, 0},
-                         Case{R"("stnScreenWidth": 100000, "stnScreenHeight": 1080)", 0, 0},
-                         Case{R"("stnScreenWidth": "1920", "stnScreenHeight": 1080)", 0, 0},
-                         Case{R"("stnScreenWidth": 8192, "stnScreenHeight": 8193)", 0, 0}}) {
+    for (const Case c :
+         {Case{R"("stnScreenWidth": 1920, "stnScreenHeight": 1080)", 1920, 1080},
+          Case{R"("stnScreenWidth": 1920)", 0, 0}, Case{R"("stnScreenWidth": 0, "stnScreenHeight": 1080)", 0, 0},
+          Case{R"("stnScreenWidth": 100000, "stnScreenHeight": 1080)", 0, 0},
+          Case{R"("stnScreenWidth": "1920", "stnScreenHeight": 1080)", 0, 0},
+          Case{R"("stnScreenWidth": 8192, "stnScreenHeight": 8193)", 0, 0}}) {
         WriteSettingsFile(std::string(R"({"Software\\Melvoria": {"stnPlaySounds": 1, "stnShowHints": 1, )") +
                           c.sizeKeys + "}}");
         TSettings read;
@@ -332,6 +332,50 @@ TEST_F(SettingsStoreTest, TheFilledScreensSizeIsReadOnlyAsAPairWithinAScreensSiz
     TSettings read;
     LoadSettings(read);
     EXPECT_EQ(std::pair(read.FullScreenWidth, read.FullScreenHeight), std::pair(3840U, 2160U));
+}
+
+// The store reads files of up to 1 MiB; a rewrite must never make one it would refuse. A
+// file just at the limit, long from a key the game does not know, is rewritten compactly and
+// read back with that key; one whose rewrite cannot fit even so is left exactly as it was.
+TEST_F(SettingsStoreTest, SaveSettings_NeverWritesAFileLongerThanAReadTakes) {
+    constexpr std::size_t kReadLimit = std::size_t{1} << 20;
+    const auto compactFileAtTheLimit = [&](const std::string& folder) {
+        QJsonObject key{{"stnPlaySounds", 1}, {"stnShowHints", 1}, {"stnDirectory", QString::fromStdString(folder)}};
+        const auto compact = [&] {
+            return QJsonDocument(QJsonObject{{"Software\\Melvoria", key}}).toJson(QJsonDocument::Compact);
+        };
+        key.insert("padding", QString());
+        key.insert("padding", QString(static_cast<qsizetype>(kReadLimit) - compact().size(), QLatin1Char('x')));
+        EXPECT_EQ(compact().size(), static_cast<qsizetype>(kReadLimit));
+        return compact().toStdString();
+    };
+
+    // A short file stays indented, as a person reading it expects.
+    TSettings settings;
+    settings.LastDirectory = ExistingFolder();
+    SaveSettings(settings);
+    EXPECT_NE(ReadSettingsFile()->find("\n        \"stnPlaySounds\": 1"), std::string::npos);
+
+    WriteSettingsFile(compactFileAtTheLimit(ExistingFolder()));
+    const QJsonValue padding = ReadKey().value("padding");
+    settings.ShowHints = 0;
+    SaveSettings(settings);
+    EXPECT_LE(ReadSettingsFile()->size(), kReadLimit);
+    TSettings read;
+    LoadSettings(read);
+    EXPECT_EQ(read.ShowHints, 0) << "the rewritten file is read";
+    EXPECT_EQ(ReadKey().value("padding"), padding) << "the unknown key is kept whole";
+
+    // A longer folder name would push even the compact form past the limit.
+    const std::string atTheLimit = compactFileAtTheLimit(ExistingFolder());
+    WriteSettingsFile(atTheLimit);
+    const std::string longer = ExistingFolder() + "/longer";
+    std::filesystem::create_directory(longer);
+    settings.LastDirectory = longer;
+    SaveSettings(settings);
+    EXPECT_EQ(ReadSettingsFile(), atTheLimit);
+    LoadSettings(read);
+    EXPECT_EQ(read.LastDirectory, ExistingFolder());
 }
 
 } // namespace
