@@ -3,6 +3,7 @@
 
 #include "graphics/ListOfImages.h"
 #include "graphics/PictureSource.h"
+#include "platform/UsableCores.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -98,8 +99,8 @@ void PrefetchPictures(const std::vector<TPictureRequest>& requests, double scale
     for (const TPictureRequest& request : requests) {
         store.entries.push_back({request, scale, TLoadState::Waiting, nullptr});
     }
-    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
-    const std::size_t wanted = std::min<std::size_t>({cores, kMaxLoaders, store.entries.size() - store.nextWaiting});
+    const std::size_t wanted =
+        std::min<std::size_t>({UsableCores(), kMaxLoaders, store.entries.size() - store.nextWaiting});
     try {
         while (store.running < wanted) {
             store.loaders.emplace_back(runLoader);

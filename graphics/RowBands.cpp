@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "graphics/RowBands.h"
 
+#include "platform/UsableCores.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -15,8 +17,9 @@ namespace {
 // them costs more than their share of the rows.
 constexpr unsigned kMaxThreads = 4;
 
-// Threads that take tasks from one queue. They start with the first use and end with the
-// program.
+// Threads that take tasks from one queue, one fewer than the cores the process may use (the
+// caller runs a band too), none on one core. They start with the first use and end with the
+// program; between tasks they sleep on the queue's condition.
 class TBandPool {
 public:
     static TBandPool& Instance() {
@@ -36,8 +39,7 @@ public:
 
 private:
     TBandPool() {
-        const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
-        const unsigned extra = std::min(cores, kMaxThreads) - 1;
+        const unsigned extra = std::min(UsableCores(), kMaxThreads) - 1;
         for (unsigned i = 0; i < extra; ++i) {
             workers_.emplace_back([this] { run(); });
         }
