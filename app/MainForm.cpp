@@ -9,6 +9,7 @@
 #include "app/WindowShape.h"
 #include "app/core/DisplayRebuild.h"
 #include "app/core/FruitStage.h"
+#include "app/core/ParentSettings.h"
 #include "app/core/StartUp.h"
 #include "dialogs/HtmlHlp.h"
 #include "dialogs/SettingsStore.h"
@@ -224,6 +225,7 @@ TMainForm::~TMainForm() {
 
 void TMainForm::FormCreate() {
     LoadSettings(game_.Settings);
+    ApplyParentSettings(game_);
     game_.Pointer.SnapshotTaken = false;
     game_.Window.StartDirectory = QDir::currentPath().toStdString();
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The undo and redo history of TListOfLayers: a ring of ten snapshot slots.
+// The undo and redo history of TListOfLayers: a ring of snapshot slots, ten unless set otherwise.
 #include "layers/ListOfLayers.h"
 
 #include <algorithm>
@@ -7,12 +7,12 @@
 
 namespace {
 
-std::int32_t previousSlot(std::int32_t slot) {
-    return slot == 1 ? TListOfLayers::kHistorySlotCount : slot - 1;
+std::int32_t previousSlot(std::int32_t slot, std::int32_t slots) {
+    return slot == 1 ? slots : slot - 1;
 }
 
-std::int32_t nextSlot(std::int32_t slot) {
-    return slot == TListOfLayers::kHistorySlotCount ? 1 : slot + 1;
+std::int32_t nextSlot(std::int32_t slot, std::int32_t slots) {
+    return slot == slots ? 1 : slot + 1;
 }
 
 bool sameRecord(const TLayer& a, const TLayer& b) {
@@ -59,8 +59,8 @@ void TListOfLayers::CommitSnapshot(bool skipIfUnchanged) {
     RedoCount = 0;
     HistorySlots[CurrentSlot - 1] = std::move(PendingSnapshot);
     PendingSnapshot = TLayerSnapshot{TLayerSnapshot::kNoSnapshot, {}};
-    CurrentSlot = nextSlot(CurrentSlot);
-    UndoCount = std::min(UndoCount + 1, kHistorySlotCount);
+    CurrentSlot = nextSlot(CurrentSlot, HistorySlotCount());
+    UndoCount = std::min(UndoCount + 1, HistorySlotCount());
 }
 
 void TListOfLayers::StepHistory(THistoryDirection direction) {
@@ -73,17 +73,17 @@ void TListOfLayers::StepHistory(THistoryDirection direction) {
             // to it; with a full ring it takes the oldest state's slot.
             TakeSnapshot();
             CommitSnapshot(false);
-            CurrentSlot = previousSlot(CurrentSlot);
+            CurrentSlot = previousSlot(CurrentSlot, HistorySlotCount());
             --UndoCount;
         }
-        CurrentSlot = previousSlot(CurrentSlot);
+        CurrentSlot = previousSlot(CurrentSlot, HistorySlotCount());
         --UndoCount;
         ++RedoCount;
     } else {
         if (RedoCount == 0) {
             return;
         }
-        CurrentSlot = nextSlot(CurrentSlot);
+        CurrentSlot = nextSlot(CurrentSlot, HistorySlotCount());
         --RedoCount;
         ++UndoCount;
     }
@@ -96,6 +96,12 @@ void TListOfLayers::ClearHistory() {
     }
     UndoCount = 0;
     RedoCount = 0;
+}
+
+void TListOfLayers::SetHistorySteps(std::int32_t steps) {
+    ClearHistory();
+    HistorySlots = std::vector<TLayerSnapshot>(static_cast<std::size_t>(std::max(steps, 1) + 1));
+    CurrentSlot = 1;
 }
 
 void TListOfLayers::RestoreSlot(std::int32_t slot) {

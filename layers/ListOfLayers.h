@@ -13,7 +13,7 @@
 
 // An ordered list of layers, front first, that owns its layers; every add puts the new
 // layer at the front. Layers keep their identity while linked, so callers may hold
-// references to them until they are deleted. Each list carries a ten-step undo history.
+// references to them until they are deleted. Each list carries an undo history, nine steps deep unless set otherwise.
 //
 // Learning that a held layer is gone: every layer this list frees (DeleteLayer, Clear,
 // an undo or redo step, which clears and rebuilds the list, and the destructor) is first
@@ -29,6 +29,8 @@ enum class THistoryDirection { Undo, Redo };
 
 class TListOfLayers {
 public:
+    // The ring's slots unless SetHistorySteps says otherwise: nine steps back, and the slot the
+    // live state takes when the first of them is stepped.
     static constexpr std::int32_t kHistorySlotCount = 10;
 
     explicit TListOfLayers(TListOfImages* images);
@@ -79,6 +81,9 @@ public:
     void CommitSnapshot(bool skipIfUnchanged);
     void StepHistory(THistoryDirection direction);
     void ClearHistory();
+    // Makes the ring hold this many steps back (one slot more than that) and empties it.
+    void SetHistorySteps(std::int32_t steps);
+    std::int32_t HistorySlotCount() const { return static_cast<std::int32_t>(HistorySlots.size()); }
     bool CanUndo() const { return UndoCount != 0; }
     bool CanRedo() const { return RedoCount != 0; }
 
@@ -87,7 +92,7 @@ public:
     TLayer* Back = nullptr;
 
     // Slot N of the ring is HistorySlots[N - 1].
-    std::array<TLayerSnapshot, kHistorySlotCount> HistorySlots;
+    std::vector<TLayerSnapshot> HistorySlots = std::vector<TLayerSnapshot>(kHistorySlotCount);
     TLayerSnapshot PendingSnapshot{TLayerSnapshot::kNoSnapshot, {}};
     std::int32_t UndoCount = 0;
     std::int32_t CurrentSlot = 1;

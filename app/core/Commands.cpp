@@ -2,6 +2,7 @@
 #include "app/core/Commands.h"
 
 #include "app/core/FruitStage.h"
+#include "app/core/ParentSettings.h"
 #include "app/core/SceneAssembly.h"
 #include "app/core/UndoRedoButtons.h"
 #include "layers/Compositor.h"
@@ -23,6 +24,9 @@ bool isFruit(std::int32_t command) {
 
 void DispatchCommand(TGame& game, TCommandHost& host, std::int32_t command, TLayer* layer) {
     TListOfLayers& active = *game.Scene.ActiveScene;
+    if (!CommandAvailable(game, static_cast<TCommandId>(command))) {
+        return;
+    }
     if (isFruit(command)) {
         if (layer != nullptr) {
             SwitchFruit(game, host, *layer);

@@ -2,6 +2,7 @@
 #include "app/core/DisplayRebuild.h"
 
 #include "app/core/EarlyStart.h"
+#include "app/core/ParentSettings.h"
 
 #include "app/core/SceneAssembly.h"
 #include "app/core/StartUp.h"
@@ -89,6 +90,7 @@ void RebuildAtScale(TGame& game, double scale) {
     for (auto& list : scene.SceneLayers) {
         convertScene(*list, oldScale, scale, store);
     }
+    HideToolbarButtons(game);
     UpdateUndoRedoButtons(game);
     game.Window.RenderPending = true;
 }

@@ -288,3 +288,42 @@ TEST(LayerHistoryTest, RestoredLayersArePlacedPartsWithTheirImageSize) {
 }
 
 } // namespace
+
+TEST(LayerHistoryTest, ADeeperHistoryGoesBackItsStepsAndNoFurther) {
+    for (const int steps : {1, 9, 40, 99}) {
+        SCOPED_TRACE(steps);
+        TListOfImages images;
+        images.AddPlainImage(4, 4, 0xFFFFFF);
+        TListOfLayers list(&images);
+        list.SetHistorySteps(steps);
+        EXPECT_EQ(list.HistorySlotCount(), steps + 1) << "one slot more than the steps";
+
+        // Exactly as many changes as steps: every undo is possible and the last brings back the start.
+        for (int left = 1; left <= steps; ++left) {
+            RunOp(list, Op::Change, left);
+        }
+        for (int undo = 0; undo < steps; ++undo) {
+            ASSERT_TRUE(list.CanUndo()) << undo;
+            list.StepHistory(THistoryDirection::Undo);
+        }
+        EXPECT_EQ(State(list), "");
+        EXPECT_FALSE(list.CanUndo());
+        for (int redo = 0; redo < steps; ++redo) {
+            list.StepHistory(THistoryDirection::Redo);
+        }
+        EXPECT_EQ(list.LayerCount(), steps);
+        EXPECT_FALSE(list.CanRedo());
+
+        // Many more changes than steps: the ring keeps the newest, still exactly steps deep.
+        for (int left = steps + 1; left <= 3 * steps + 5; ++left) {
+            RunOp(list, Op::Change, left);
+        }
+        int undos = 0;
+        while (list.CanUndo()) {
+            list.StepHistory(THistoryDirection::Undo);
+            ++undos;
+        }
+        EXPECT_EQ(undos, steps);
+        EXPECT_EQ(list.LayerCount(), 2 * steps + 5);
+    }
+}
