@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "graphics/Zlib.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 namespace {
 
 constexpr std::size_t kInitialStep = 256;
+// The whole-buffer inflater's first room: the pictures inflate to 2 to 25 times their stream.
+constexpr std::size_t kFirstRoom = std::size_t{64} << 10;
+constexpr std::size_t kFirstRatio = 16;
 
 // zlib counts in 32-bit units; feed and drain it in pieces it can count.
 constexpr std::size_t kMaxChunk = UINT_MAX;
@@ -34,9 +39,9 @@ private:
     z_stream stream_{};
 };
 
-} // namespace
-
-std::size_t DecompressStreamInto(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& output) {
+// zlib's own inflation, a piece at a time: for the streams the whole-buffer inflater refuses, so
+// that what is raised, or inflated, is zlib's.
+std::size_t streamInflateInto(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& output) {
     // The buffer starts at the input size made up to a multiple of 256, or the room left from
     // before when that is more, and doubles each time zlib runs out of room, so a large
     // picture costs a few reallocations, not thousands.
@@ -91,6 +96,49 @@ std::size_t DecompressStreamInto(std::span<const std::uint8_t> input, std::vecto
         }
     }
     return produced;
+}
+
+struct TDecompressorFree {
+    void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
+};
+
+// The whole-buffer inflater's state, one per thread that inflates, made at its first stream.
+libdeflate_decompressor* threadDecompressor() {
+    thread_local const std::unique_ptr<libdeflate_decompressor, TDecompressorFree> decompressor(
+        libdeflate_alloc_decompressor());
+    return decompressor.get();
+}
+
+} // namespace
+
+std::size_t DecompressStreamInto(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& output) {
+    // The whole stream is inflated in one call, two to three times as fast as zlib, into room
+    // that must hold all of it: the room left from before, or a first guess that holds the
+    // pictures' usual ratio, doubled as long as it is too small. A stream the inflater refuses
+    // (damaged, or beyond kMaxInflatedBytes) goes to zlib, which tells what is wrong with it in
+    // its own words; for a valid stream both give the same bytes.
+    libdeflate_decompressor* decompressor = threadDecompressor();
+    if (decompressor == nullptr) {
+        return streamInflateInto(input, output);
+    }
+    const std::size_t guess = std::max(kFirstRoom, input.size() * kFirstRatio);
+    if (output.size() < guess) {
+        output.resize(std::min(guess, kMaxInflatedBytes));
+    } else if (output.size() > kMaxInflatedBytes) {
+        output.resize(kMaxInflatedBytes);
+    }
+    for (;;) {
+        std::size_t produced = 0;
+        const libdeflate_result result = libdeflate_zlib_decompress(decompressor, input.data(), input.size(),
+                                                                    output.data(), output.size(), &produced);
+        if (result == LIBDEFLATE_SUCCESS) {
+            return produced;
+        }
+        if (result != LIBDEFLATE_INSUFFICIENT_SPACE || output.size() >= kMaxInflatedBytes) {
+            return streamInflateInto(input, output);
+        }
+        output.resize(std::min(output.size() * 2, kMaxInflatedBytes));
+    }
 }
 
 std::vector<std::uint8_t> DecompressStream(std::span<const std::uint8_t> input) {

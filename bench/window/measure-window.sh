@@ -15,6 +15,8 @@
 #     when its program is given.
 # CPUS (a taskset list: 0, 0-1, ...) runs the game and the bare window on those cores only.
 # MEASURE picks the measurements (default "start drag rest switch").
+# BEFORE names another build of the game (the one before a change), measured in the same run,
+# alternating with the other two, on rows of its own marked "before".
 # RATIO is the toolkit's scale factor (QT_SCALE_FACTOR), so 2 gives two device pixels per
 # logical pixel; "full" starts both programs full screen (the game with --fullscreen).
 # The bare window has the game's device size in every case; the two programs alternate.
@@ -28,6 +30,7 @@ RUNS=${RUNS:-10}
 MOVES=${MOVES:-400}
 CASES=${CASES:-1024x768:1:window}
 CPUS=${CPUS:-}
+BEFORE=${BEFORE:-}
 MEASURE=${MEASURE:-start drag rest switch}
 REST_SECONDS=${REST_SECONDS:-10}
 REST_SETTLE=${REST_SETTLE:-4}
@@ -214,44 +217,60 @@ for case in $CASES; do
 
     game_start="-"
     bare_start="-"
+    before_start="-"
     if measures start; then
-        : >"$WORK/game-start"; : >"$WORK/bare-start"
+        : >"$WORK/game-start"; : >"$WORK/bare-start"; : >"$WORK/before-start"
         for _ in $(seq "$RUNS"); do
             first_paint_ms "$GAME" $game_args >>"$WORK/game-start"
             first_paint_ms "$BARE" $bare_args >>"$WORK/bare-start"
+            [ -n "$BEFORE" ] && first_paint_ms "$BEFORE" $game_args >>"$WORK/before-start"
         done
         game_start=$(median <"$WORK/game-start")
         bare_start=$(median <"$WORK/bare-start")
+        before_start=$(median <"$WORK/before-start")
     fi
 
     game_move="-"
     bare_move="-"
     game_rss="-"
+    before_move="-"
+    before_rss="-"
     if measures drag; then
         # The game drags a copy of the first palette item.
         px=$(awk -v x="$PART_X" -v z="$ZOOM" -v o="$OFFSET_X" 'BEGIN { printf "%d", o + x * z }')
         py=$(awk -v y="$PART_Y" -v z="$ZOOM" -v o="$OFFSET_Y" 'BEGIN { printf "%d", o + y * z }')
         : >"$WORK/game-move"; : >"$WORK/bare-move"; : >"$WORK/game-rss"; : >"$WORK/bare-rss"
+        : >"$WORK/before-move"; : >"$WORK/before-rss"
         for _ in 1 2 3 4 5; do
             RSS_FILE="$WORK/game-rss" drag_cpu_ms "$px" "$py" "$GAME" $game_args >>"$WORK/game-move"
             RSS_FILE="$WORK/bare-rss" drag_cpu_ms $((300 * scale)) $((300 * scale)) "$BARE" $bare_args >>"$WORK/bare-move"
+            if [ -n "$BEFORE" ]; then
+                RSS_FILE="$WORK/before-rss" drag_cpu_ms "$px" "$py" "$BEFORE" $game_args >>"$WORK/before-move"
+            fi
         done
         game_move=$(median <"$WORK/game-move")
         bare_move=$(median <"$WORK/bare-move")
         game_rss="$(median <"$WORK/game-rss") MiB"
+        before_move=$(median <"$WORK/before-move")
+        before_rss="$(median <"$WORK/before-rss") MiB"
     fi
 
     if measures rest; then
-        for p in game bare; do for c in away part button drag; do : >"$WORK/$p-$c"; done; done
+        for p in game bare before; do for c in away part button drag; do : >"$WORK/$p-$c"; done; done
         for _ in $(seq "$REST_RUNS"); do
             rest_run "$WORK/game" "$GAME" $game_args
             rest_run "$WORK/bare" "$BARE" $bare_args
+            [ -n "$BEFORE" ] && rest_run "$WORK/before" "$BEFORE" $game_args
         done
         row="| $screen $mode |"
+        before_row="| $screen $mode, before |"
         for c in away part button drag; do
             row="$row $(median <"$WORK/game-$c") / $(median <"$WORK/bare-$c") |"
+            before_row="$before_row $(median <"$WORK/before-$c") / $(median <"$WORK/bare-$c") |"
         done
         REST_ROWS="$REST_ROWS$row
+"
+        [ -n "$BEFORE" ] && REST_ROWS="$REST_ROWS$before_row
 "
     fi
     stop_desktop
@@ -269,6 +288,10 @@ for case in $CASES; do
     fi
     START_ROWS="$START_ROWS| $screen $mode | $f | $game_start / $bare_start ms ($(ratio "$game_start" "$bare_start")) | $game_move / $bare_move ms ($(ratio "$game_move" "$bare_move")) | $game_rss | $switch |
 "
+    if [ -n "$BEFORE" ]; then
+        START_ROWS="$START_ROWS| $screen $mode, before | $f | $before_start / $bare_start ms ($(ratio "$before_start" "$bare_start")) | $before_move / $bare_move ms ($(ratio "$before_move" "$bare_move")) | $before_rss | - |
+"
+    fi
 done
 if measures start || measures drag || measures switch; then
     echo "$START_TABLE"

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <zlib.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -126,6 +129,44 @@ TEST(Zlib, AKeptBufferInflatesEachStreamInTurn) {
         ASSERT_EQ(inflated, size);
         EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), kept.begin())) << size;
     }
+}
+
+// Every picture compiled into the game, inflated one after another into one kept buffer as a
+// loader does, gives the bytes zlib gives, at both sizes; so do the scene files of the fuzz
+// corpus that are zlib streams.
+TEST(Zlib, TheShippedStreamsInflateToZlibsBytes) {
+    std::vector<std::uint8_t> kept;
+    std::size_t checked = 0;
+    for (const char* folder : {"resources/images", "resources/2x", "fuzz/corpus/fuzz_scene_file"}) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::path(PIPPA_SOURCE_DIR) / folder)) {
+            std::ifstream file(entry.path(), std::ios::binary);
+            const std::vector<std::uint8_t> stream{std::istreambuf_iterator<char>(file), {}};
+            // The largest picture inflates to under 5 MiB.
+            std::vector<std::uint8_t> expected(std::size_t{8} << 20);
+            uLongf size = expected.size();
+            if (uncompress(expected.data(), &size, stream.data(), stream.size()) != Z_OK) {
+                EXPECT_THROW(DecompressStream(stream), TDecompressionError) << entry.path();
+                continue;
+            }
+            expected.resize(size);
+            SCOPED_TRACE(entry.path().string());
+            EXPECT_EQ(DecompressStream(stream), expected);
+            ASSERT_EQ(DecompressStreamInto(stream, kept), expected.size());
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), kept.begin()));
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0U);
+}
+
+// Bytes after the stream's end are not read, as zlib does not read them.
+TEST(Zlib, BytesAfterTheStreamAreLeftAlone) {
+    const auto bytes = patternBytes(3000);
+    auto stream = CompressStream(bytes);
+    const std::string trailer = "trailing bytes";
+    stream.insert(stream.end(), trailer.begin(), trailer.end());
+    EXPECT_EQ(DecompressStream(stream), bytes);
 }
 
 TEST(Zlib, RefusesStreamsThatInflateBeyondTheLimit) {
