@@ -147,7 +147,11 @@ void RefreshAfterLoad(TGame& game, TCommandHost& host) {
 bool SaveAs(TGame& game, const std::string& fileName, std::int32_t fileType) {
     switch (fileType) {
     case ftSceneFile:
-        return SaveScenes(fileName, game.Scene.SceneLayers, game.Pictures.ImageStore, game.Pictures.FirstPaletteImage);
+        if (!SaveScenes(fileName, game.Scene.SceneLayers, game.Pictures.ImageStore, game.Pictures.FirstPaletteImage)) {
+            return false;
+        }
+        game.SavedPicture = MarkScenes(game);
+        return true;
     case ftWholePicture:
         return ExportPicture(game, fileName);
     case ftFruitOnly:
@@ -160,21 +164,26 @@ bool SaveAs(TGame& game, const std::string& fileName, std::int32_t fileType) {
 }
 
 bool LoadSceneFile(TGame& game, const std::string& fileName) {
-    return LoadScenes(fileName, game.Scene.SceneLayers, game.Pictures.ImageStore, game.Pictures.FirstPaletteImage,
-                      PaletteImageCount(game));
+    if (!LoadScenes(fileName, game.Scene.SceneLayers, game.Pictures.ImageStore, game.Pictures.FirstPaletteImage,
+                    PaletteImageCount(game))) {
+        return false;
+    }
+    game.SavedPicture = MarkScenes(game);
+    return true;
 }
 
-void SaveCommand(TGame& game, TFileDialogs& dialogs) {
+std::int32_t SaveCommand(TGame& game, TFileDialogs& dialogs) {
     const QList<TFilterEntry> entries = ParseFilter(kSaveDialogFilter);
     QFileDialog& SaveImageDlg =
         FileDialogOf(dialogs.SaveImageDlg, dialogs.Owner, game, entries, QFileDialog::AcceptSave, QFileDialog::AnyFile);
     const std::optional<std::string> fileName = ChosenFile(SaveImageDlg);
     if (!fileName) {
-        return;
+        return 0;
     }
     const std::int32_t fileType = FilterNumber(SaveImageDlg.selectedNameFilter(), SaveImageDlg, entries);
-    SaveAs(game, *fileName, fileType);
+    const bool written = SaveAs(game, *fileName, fileType);
     RememberFolder(game, *fileName);
+    return written ? fileType : 0;
 }
 
 void OpenCommand(TGame& game, TFileDialogs& dialogs, TCommandHost& host) {

@@ -34,17 +34,18 @@ struct TFileDialogs {
 };
 
 // The commands that write and read files and print, run from the toolbar and the shortcuts.
-void SaveCommand(TGame& game, TFileDialogs& dialogs);
+// Save returns the file type it wrote, 0 when the dialog was cancelled or the writing failed.
+std::int32_t SaveCommand(TGame& game, TFileDialogs& dialogs);
 void OpenCommand(TGame& game, TFileDialogs& dialogs, TCommandHost& host);
 void PrintCommand(TGame& game, TFileDialogs& dialogs);
 
 // Writes the chosen file type; failures are shown by the writers. Returns whether the
-// file was written.
+// file was written. A scene file written is the picture saved (TGame::SavedPicture).
 bool SaveAs(TGame& game, const std::string& fileName, std::int32_t fileType);
 
 // Replaces all ten scenes with the file's and clears their histories. A failure shown in a
 // message box returns false and leaves the scenes as they were; damaged compressed data
-// throws TDecompressionError.
+// throws TDecompressionError. A file read is the picture saved (TGame::SavedPicture).
 bool LoadSceneFile(TGame& game, const std::string& fileName);
 
 // Opens a scene file given on the command line, as Open would after its dialog.

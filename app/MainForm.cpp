@@ -3,6 +3,7 @@
 
 #include "app/FirstPaintProbe.h"
 #include "app/PictureExport.h"
+#include "app/PictureGuard.h"
 #include "app/ShortcutKeys.h"
 #include "app/StartHeap.h"
 #include "app/SurfacePixels.h"
@@ -610,6 +611,10 @@ void TMainForm::SaveToFile() {
     SaveCommand(game_, fileDialogs_);
 }
 
+bool TMainForm::MayLosePicture(TPictureLoss loss) {
+    return ::MayLosePicture(game_, loss, this, [this] { return SaveCommand(game_, fileDialogs_) != 0; });
+}
+
 void TMainForm::OpenFromFile() {
     OpenCommand(game_, fileDialogs_, *this);
 }
@@ -657,6 +662,10 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    if (!MayLosePicture(TPictureLoss::AllFruits)) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
     // Closing the game's window ends the game, even while a help viewer is still open.
     if (event->isAccepted()) {

@@ -82,6 +82,7 @@ public:
     void ShowAbout() override;
     void CopyPicture() override;
     void ToggleFullScreen() override { SetFullScreen(!FullScreen()); }
+    bool MayLosePicture(TPictureLoss loss) override;
     // TLayerFeedback
     void ShowLayerFeedback(const TLayer& layer) override;
     void ReleaseHintBalloon() override;

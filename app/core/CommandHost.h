@@ -8,6 +8,9 @@
 // What the commands need from the main window: its picture refreshed, the pointer's press
 // ended before a keyboard command, and the dialogs, files, printing and help that only the
 // window can show.
+// What a command is about to throw away: the fruit on stage (New) or all ten (Open, Close).
+enum class TPictureLoss { FruitOnStage, AllFruits };
+
 class TCommandHost {
 public:
     virtual ~TCommandHost() = default;
@@ -29,4 +32,6 @@ public:
     virtual void CopyPicture() = 0;
     // Puts the game on the whole screen, or back into its own window.
     virtual void ToggleFullScreen() = 0;
+    // Whether the command may go on and throw that picture away; a window may ask first.
+    virtual bool MayLosePicture(TPictureLoss /*loss*/) { return true; }
 };

@@ -38,6 +38,9 @@ void DispatchCommand(TGame& game, TCommandHost& host, std::int32_t command, TLay
         host.CloseWindow();
         break;
     case cmNew:
+        if (!host.MayLosePicture(TPictureLoss::FruitOnStage)) {
+            break;
+        }
         active.Clear();
         active.ClearHistory();
         refresh(game, host);
@@ -54,7 +57,9 @@ void DispatchCommand(TGame& game, TCommandHost& host, std::int32_t command, TLay
         refresh(game, host);
         break;
     case cmOpen:
-        host.OpenFromFile();
+        if (host.MayLosePicture(TPictureLoss::AllFruits)) {
+            host.OpenFromFile();
+        }
         break;
     case cmOptions:
         host.ShowOptions();

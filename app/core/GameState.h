@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/core/SceneMark.h"
 #include "dialogs/SettingsStore.h"
 #include "graphics/GraphicsEx.h"
 #include "graphics/ListOfImages.h"
@@ -100,4 +101,6 @@ struct TGame {
     TGamePointerState Pointer;
     TWindowState Window;
     TSettings Settings;
+    // The ten scenes as last saved to a scene file or opened from one.
+    TSceneMark SavedPicture;
 };

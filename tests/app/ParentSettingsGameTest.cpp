@@ -5,13 +5,71 @@
 #include "app/core/CommandIds.h"
 #include "app/core/Commands.h"
 
+#include "app/PictureGuard.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
+#include <deque>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 namespace {
+
+// Answers the modal windows that come up, one answer each, in order; records what came up.
+class ModalAnswers {
+public:
+    using TAnswer = std::function<void(QWidget*)>;
+    explicit ModalAnswers(std::deque<TAnswer> answers) : answers_(std::move(answers)) {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal == last_) {
+                return;
+            }
+            last_ = modal;
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                Seen.push_back(box->text().toStdString());
+            } else {
+                Seen.push_back(modal->metaObject()->className());
+            }
+            if (answers_.empty()) {
+                ADD_FAILURE() << "an unexpected " << Seen.back();
+                modal->close();
+                return;
+            }
+            const TAnswer answer = answers_.front();
+            answers_.pop_front();
+            answer(modal);
+        });
+        poll_.start(5);
+    }
+    std::vector<std::string> Seen;
+
+    static TAnswer Button(QMessageBox::StandardButton which) {
+        return [which](QWidget* modal) { qobject_cast<QMessageBox*>(modal)->button(which)->click(); };
+    }
+    static TAnswer Reject() {
+        return [](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); };
+    }
+    static TAnswer SaveAs(const std::string& path) {
+        return [path](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(path));
+            static_cast<QDialog*>(dialog)->accept();
+        };
+    }
+
+private:
+    std::deque<TAnswer> answers_;
+    QTimer poll_;
+    QWidget* last_ = nullptr;
+};
 
 class ParentSettingsGame : public GameFixture {
 protected:
@@ -115,6 +173,101 @@ TEST_F(ParentSettingsGame, AtTheDefaultsTheHistoryStaysNineStepsDeep) {
     for (int fruit = 1; fruit <= kFruitCount; ++fruit) {
         EXPECT_EQ(scene().Scene(fruit).HistorySlotCount(), TListOfLayers::kHistorySlotCount);
     }
+}
+
+TEST_F(ParentSettingsGame, CloseAsksForAChangedPictureAndEachAnswerDoesWhatItSays) {
+    StartWith("\"stnAskBeforeLost\": 1");
+    // Nothing placed yet: nothing is asked.
+    {
+        ModalAnswers none({});
+        form->close();
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_TRUE(none.Seen.empty());
+    }
+    StartWith("\"stnAskBeforeLost\": 1");
+    dragFromPalette(*scene().PaletteLayers->Front, QPoint(250, 250));
+    {
+        ModalAnswers answers({ModalAnswers::Button(QMessageBox::Cancel)});
+        RunCommand(*form, cmClose, nullptr);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(answers.Seen, std::vector<std::string>{kKeepPictureQuestion});
+    }
+    {
+        // Save, then Cancel in the Save dialog: the whole close is cancelled.
+        ModalAnswers answers({ModalAnswers::Button(QMessageBox::Save), ModalAnswers::Reject()});
+        form->close();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(answers.Seen.size(), 2U);
+    }
+    const std::string file = configHome.path().toStdString() + "/kept.mvs";
+    {
+        // Save with a file chosen writes it and closes.
+        ModalAnswers answers({ModalAnswers::Button(QMessageBox::Save), ModalAnswers::SaveAs(file)});
+        form->close();
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_TRUE(std::filesystem::exists(file));
+    }
+    form->show();
+    {
+        // Saved just now: nothing is asked.
+        ModalAnswers none({});
+        form->close();
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_TRUE(none.Seen.empty());
+    }
+    form->show();
+    dragFromPalette(*scene().PaletteLayers->Front, QPoint(280, 280));
+    {
+        ModalAnswers answers({ModalAnswers::Button(QMessageBox::Discard)});
+        form->close();
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(answers.Seen.size(), 1U);
+    }
+}
+
+TEST_F(ParentSettingsGame, NewAsksForTheFruitOnStageAndOpenForAnyFruit) {
+    StartWith("\"stnAskBeforeLost\": 1");
+    const TLayer& item = *scene().PaletteLayers->Front;
+    dragFromPalette(item, QPoint(250, 250));
+    {
+        ModalAnswers answers({ModalAnswers::Button(QMessageBox::Cancel)});
+        key(Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(active().LayerCount(), 1);
+        EXPECT_EQ(answers.Seen.size(), 1U);
+    }
+    // Another fruit, still empty: New there loses nothing and asks nothing; Open asks, and its
+    // Cancel means no file dialog.
+    click(*pointOn(*findKind(*scene().ButtonLayers, 5)));
+    {
+        ModalAnswers none({});
+        key(Qt::Key_N, Qt::ControlModifier);
+        EXPECT_TRUE(none.Seen.empty());
+    }
+    {
+        ModalAnswers answers({ModalAnswers::Button(QMessageBox::Cancel)});
+        key(Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(answers.Seen, std::vector<std::string>{kKeepPictureQuestion});
+    }
+    click(*pointOn(*findKind(*scene().ButtonLayers, 3)));
+    {
+        ModalAnswers answers({ModalAnswers::Button(QMessageBox::Discard)});
+        key(Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(active().LayerCount(), 0);
+        EXPECT_EQ(answers.Seen.size(), 1U);
+    }
+}
+
+TEST_F(ParentSettingsGame, AnUnchangedOpenedPictureIsNotAskedForAfterFullScreen) {
+    StartWith("\"stnAskBeforeLost\": 1");
+    const std::string file = configHome.path().toStdString() + "/opened.mvs";
+    dragFromPalette(*scene().PaletteLayers->Front, QPoint(251, 253));
+    ASSERT_TRUE(SaveAs(*game, file, 1));
+    form->SetFullScreen(true);
+    form->SetFullScreen(false);
+    ModalAnswers none({});
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(none.Seen.empty());
 }
 
 } // namespace
