@@ -8,7 +8,7 @@ set -eu
 
 PACKAGES="
 cmake make g++ pkg-config python3
-qt6-base-dev qt6-svg-dev libqt6svg6 zlib1g-dev libpulse-dev
+qt6-base-dev qt6-svg-dev libqt6svg6 zlib1g-dev libdeflate-dev libpulse-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 clang libclang-rt-14-dev
 xvfb xauth x11-utils xdotool imagemagick openbox xclip dbus-x11
