@@ -4,13 +4,15 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+# What scripts/install-deps.sh installs: building and running alone, unless a target adds more.
+DEPS_FLAGS ?=
 
 .PHONY: all deps configure build run test test-asan bench fuzz resources art-sheet long-game clean
 
 all: build
 
 deps:
-	@./scripts/install-deps.sh
+	@./scripts/install-deps.sh $(DEPS_FLAGS)
 
 configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
@@ -21,13 +23,14 @@ build: configure
 run: build
 	./$(BUILD)/pippavanta
 
-# The suite's build treats every compiler warning as an error.
-test: CMAKE_FLAGS += -DPIPPA_WERROR=ON
+# The suite's build treats every compiler warning as an error; it installs the test tools.
+test: CMAKE_FLAGS += -DPIPPA_WERROR=ON -DPIPPA_TESTS=ON
+test: DEPS_FLAGS = --test
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: deps
-	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIPPA_SANITIZE=ON >/dev/null
+	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIPPA_SANITIZE=ON -DPIPPA_TESTS=ON >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	cd build-asan && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j $(JOBS)
 
@@ -52,6 +55,9 @@ art-sheet:
 # An hour of scripted play that must keep its memory flat (a Release build of its own).
 long-game: deps
 	@./tests/monkey/long-game.sh
+
+test-asan bench fuzz long-game bench-game: DEPS_FLAGS = --test
+package: DEPS_FLAGS = --package
 
 clean:
 	rm -rf $(BUILD) build-asan build-bench build-fuzz build-long-game

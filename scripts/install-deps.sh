@@ -1,31 +1,57 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs the Debian packages the build and the tests need. Quiet and quick
-# when everything is already present; uses sudo when not run as root.
-#   scripts/install-deps.sh           the build and the tests
-#   scripts/install-deps.sh --tools   also what the resource tools in tools/ run
+# Installs the Debian packages a command needs. Quiet and quick when everything is already
+# present; uses sudo when not run as root.
+#   scripts/install-deps.sh             building and running the game (make run, make install)
+#   scripts/install-deps.sh --package   also what the Debian package is made with (make package)
+#   scripts/install-deps.sh --test      also the tests, the benchmarks and the fuzz targets
+#                                       (make test; the package's tools included, its test makes one)
+#   scripts/install-deps.sh --tools     also what the resource tools in tools/ run
+# The flags may be combined.
 set -eu
 
-PACKAGES="
-cmake make g++ pkg-config python3
+# Building and running: the compiler and CMake, the toolkit, zlib and libdeflate, the
+# sound-server client.
+BUILD_PACKAGES="
+cmake make g++ pkg-config
 qt6-base-dev qt6-svg-dev libqt6svg6 zlib1g-dev libdeflate-dev libpulse-dev
+"
+# The Debian package: its tools find the libraries the program links.
+PACKAGE_PACKAGES="
+dpkg-dev file
+"
+# The tests, the benchmarks and the fuzz targets, one group a line.
+TEST_PACKAGES="
+python3
 libgtest-dev libgmock-dev libbenchmark-dev
 clang libclang-rt-14-dev
 xvfb xauth x11-utils xdotool imagemagick openbox xclip dbus-x11
 libx11-6 libxfixes3
 poppler-utils
 librsvg2-bin
-desktop-file-utils appstream libxml2-utils shared-mime-info dpkg-dev file man-db
+desktop-file-utils appstream libxml2-utils shared-mime-info man-db
 pulseaudio pulseaudio-utils
 "
-# The resource tools: the SVG renderer, the speech engine with its voice, the sound converter.
+# The resource tools: the SVG renderer, the speech engine with its voice, the sound converter,
+# the picture packer and the contact sheet's image tools.
 TOOL_PACKAGES="
 librsvg2-bin
 festival festvox-us-slt-hts sox
+python3 imagemagick
 "
-if [ "${1:-}" = "--tools" ]; then
-    PACKAGES="$PACKAGES $TOOL_PACKAGES"
-fi
+
+PACKAGES=$BUILD_PACKAGES
+for flag in "$@"; do
+    case $flag in
+    --package) PACKAGES="$PACKAGES $PACKAGE_PACKAGES" ;;
+    --test) PACKAGES="$PACKAGES $PACKAGE_PACKAGES $TEST_PACKAGES" ;;
+    --tools) PACKAGES="$PACKAGES $TOOL_PACKAGES" ;;
+    *)
+        echo "install-deps.sh: unknown flag $flag (--package, --test, --tools)" >&2
+        exit 2
+        ;;
+    esac
+done
 
 missing=""
 for p in $PACKAGES; do

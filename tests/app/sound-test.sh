@@ -1,9 +1,12 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Starts a private sound server with a null sink and runs the sound tests against it, which
-# record the sink's monitor. Exits 77 (skipped) when no sound server can be started.
+# record the sink's monitor: every SoundThroughServer test, or only the one named.
+# Exits 77 (skipped) when no sound server can be started.
+#   sound-test.sh APP_TESTS [SoundThroughServer.NAME]
 set -u
 TESTS=$1
+FILTER=${2:-SoundThroughServer.*}
 SKIP=77
 for tool in pulseaudio pactl parec; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -38,4 +41,4 @@ pactl load-module module-null-sink sink_name=test_null norewinds=1 >/dev/null
 pactl set-default-sink test_null
 
 PIPPA_SOUND_MONITOR=test_null.monitor QT_QPA_PLATFORM=offscreen \
-    "$TESTS" --gtest_filter='SoundThroughServer.*' --gtest_also_run_disabled_tests
+    "$TESTS" --gtest_filter="$FILTER" --gtest_also_run_disabled_tests

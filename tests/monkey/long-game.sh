@@ -8,6 +8,6 @@ set -eu
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=${PIPPA_LONG_GAME_BUILD:-build-long-game}
 cd "$here"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPIPPA_TESTS=ON >/dev/null
 cmake --build "$build" -j "${JOBS:-4}" --target monkey_long_game
 QT_QPA_PLATFORM=offscreen "./$build/tests/monkey/monkey_long_game" "$@"
