@@ -2,6 +2,7 @@
 #include "app/MainForm.h"
 
 #include "app/FirstPaintProbe.h"
+#include "app/HintFocus.h"
 #include "app/PictureExport.h"
 #include "app/PictureGuard.h"
 #include "app/ShortcutKeys.h"
@@ -213,6 +214,7 @@ TMainForm::TMainForm(TGame& game)
     mainTimer_.setInterval(kTimerIntervalMs);
     connect(&mainTimer_, &QTimer::timeout, this, &TMainForm::mainTimerTimer);
     mainTimer_.start();
+    ReleaseHintWhenFocusLeaves(*this, hints_);
     frameEnd_.setSingleShot(true);
     frameEnd_.setTimerType(Qt::PreciseTimer);
     connect(&frameEnd_, &QTimer::timeout, this, &TMainForm::ReleaseWaitingArea);
@@ -555,9 +557,9 @@ void TMainForm::FormMouseUp(Qt::MouseButton, Qt::MouseButtons held, int x, int y
 }
 
 void TMainForm::mainTimerTimer() {
-    // While a dialog is open over the game (a file dialog, the Options), the pointer rests
-    // on the game only on screen: nothing under it is named.
-    if (QApplication::activeModalWidget() != nullptr) {
+    // While a dialog is open over the game (a file dialog, the Options) or the help is the
+    // active window, the pointer rests on the game only on screen: nothing under it is named.
+    if (QApplication::activeModalWidget() != nullptr || AnotherGameWindowIsActive(*this)) {
         hints_.ReleaseHintBalloon();
         return;
     }
@@ -628,6 +630,7 @@ void TMainForm::ShowOptions() {
 }
 
 void TMainForm::ShowHelp() {
+    hints_.ReleaseHintBalloon();
     HtmlHelp(this, kHelpTopic, HH_DISPLAY_TOPIC, 0);
 }
 

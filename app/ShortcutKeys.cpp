@@ -35,6 +35,9 @@ std::int32_t ShortcutKeyOf(const QKeyEvent& event) {
         // Qt names the letters by their upper-case character codes, as the table does.
         return key;
     }
+    if (key == Qt::Key_Escape) {
+        return vkEscape;
+    }
     if (key == Qt::Key_F1) {
         return vkF1;
     }

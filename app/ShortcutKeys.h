@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-// The virtual key code of a key press for the shortcut table: a Latin letter or F1 by what
-// the key shows; a letter of another script by the Latin letter at its key's place, so the
+// The virtual key code of a key press for the shortcut table: a Latin letter, Esc, F1 or F11 by
+// what the key shows; a letter of another script by the Latin letter at its key's place, so the
 // shortcuts work the same with a Cyrillic or Greek layout; 0 for any other key.
 std::int32_t ShortcutKeyOf(const QKeyEvent& event);
 

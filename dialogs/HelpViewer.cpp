@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextDocument>
@@ -144,6 +145,16 @@ void THelpViewer::FitIntoScreen() {
     resize(fitted.size().shrunkBy(frame));
     // A window's position is that of its frame.
     move(fitted.topLeft());
+}
+
+void THelpViewer::keyPressEvent(QKeyEvent* event) {
+    // Esc closes the window, as it closes the game's dialogs; the page and the buttons pass
+    // it on to here.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool THelpViewer::event(QEvent* event) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/frmAbout.h"
 
+#include "dialogs/HtmlHlp.h"
+
 #include "graphics/ListOfImages.h"
 #include "layers/Layer.h"
 #include "layers/ListOfLayers.h"
@@ -14,10 +16,10 @@
 #include <QUrl>
 
 #ifndef PIPPA_HOMEPAGE_URL
-#define PIPPA_HOMEPAGE_URL "https://www.example.org/"
+#define PIPPA_HOMEPAGE_URL "help:contents.htm"
 #endif
 #ifndef PIPPA_CONTACT_URL
-#define PIPPA_CONTACT_URL "https://www.example.org/contact/"
+#define PIPPA_CONTACT_URL "help:problems.htm"
 #endif
 
 namespace {
@@ -34,6 +36,9 @@ constexpr int kIconLeft = 35;
 constexpr int kIconBelowVersion = 10;
 constexpr const char* kTitleImage = "ttlb";
 constexpr const char* kIconImage = "iconmain";
+// An address of a page of the game's own help, and the help file it is in.
+constexpr const char* kHelpScheme = "help:";
+constexpr const char* kHelpFileTopic = "fruits.chm::/";
 
 // Which address a link label opens.
 constexpr const char* kTagProperty = "tag";
@@ -69,6 +74,15 @@ QString TfrmAbout::ContactUrl() {
     return QStringLiteral(PIPPA_CONTACT_URL);
 }
 
+QString TfrmAbout::HelpPageOf(const QString& address) {
+    const QLatin1String scheme(kHelpScheme);
+    return address.startsWith(scheme) ? address.mid(scheme.size()) : QString();
+}
+
+QString TfrmAbout::LinkText(const QString& address) {
+    return HelpPageOf(address).isEmpty() ? address : tr("Pippavanta Help");
+}
+
 TfrmAbout::TfrmAbout(QWidget* owner) : TSkinnedDialog(owner, kDesignedClientSize) {
     setObjectName(QStringLiteral("frmAbout"));
     btnOk = new QPushButton(tr("&OK"), this);
@@ -79,7 +93,7 @@ TfrmAbout::TfrmAbout(QWidget* owner) : TSkinnedDialog(owner, kDesignedClientSize
     btnOk->setCursor(Qt::PointingHandCursor);
 
     lblVersion = makeLabel(this, tr("Version 2.2"), "lblVersion", kVersionPosition);
-    Label5 = makeLabel(this, HomepageUrl(), "Label5", kHomepagePosition);
+    Label5 = makeLabel(this, LinkText(HomepageUrl()), "Label5", kHomepagePosition);
     Label6 = makeLabel(this, tr("Contact us"), "Label6", kContactPosition);
     Label5->setProperty(kTagProperty, kHomepageTag);
     Label6->setProperty(kTagProperty, kContactTag);
@@ -127,6 +141,13 @@ void TfrmAbout::Label5Click(QLabel* label) {
     } else {
         return;
     }
+    const QString helpPage = HelpPageOf(address);
+    if (!helpPage.isEmpty()) {
+        // The help window could not be used while this modal dialog is up: it opens after.
+        helpPageToOpen_ = helpPage;
+        close();
+        return;
+    }
     // Whether a browser opened is not looked at: a link that cannot be opened stays silent.
     QDesktopServices::openUrl(QUrl(address));
 }
@@ -166,4 +187,8 @@ bool TfrmAbout::eventFilter(QObject* watched, QEvent* event) {
 void ShowAboutDialog(QWidget* owner) {
     TfrmAbout dialog(owner);
     dialog.exec();
+    if (!dialog.HelpPageToOpen().isEmpty()) {
+        const QByteArray topic = (QLatin1String(kHelpFileTopic) + dialog.HelpPageToOpen()).toUtf8();
+        HtmlHelp(owner, topic.constData(), HH_DISPLAY_TOPIC, 0);
+    }
 }

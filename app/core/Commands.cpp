@@ -100,9 +100,11 @@ struct TShortcut {
 };
 
 constexpr TShortcut kShortcuts[] = {
-    {vkF1, false, cmHelp, always}, {'N', true, cmNew, always},  {'O', true, cmOpen, always},
-    {'P', true, cmPrint, always},  {'S', true, cmSave, always}, {'Y', true, cmRedo, canRedo},
-    {'Z', true, cmUndo, canUndo},  {'C', true, cmCopy, always}, {vkF11, false, cmFullScreen, always},
+    {vkF1, false, cmHelp, always},        {'N', true, cmNew, always},
+    {'O', true, cmOpen, always},          {'P', true, cmPrint, always},
+    {'S', true, cmSave, always},          {'Y', true, cmRedo, canRedo},
+    {'Z', true, cmUndo, canUndo},         {'C', true, cmCopy, always},
+    {vkF11, false, cmFullScreen, always}, {vkEscape, false, cmFullScreen, always},
 };
 
 } // namespace
@@ -141,6 +143,10 @@ void RunCommand(TGame& game, TCommandHost& host, std::int32_t command, TLayer* l
 }
 
 void FormKeyDown(TGame& game, TCommandHost& host, std::int32_t virtualKey, std::uint32_t modifiers) {
+    if (virtualKey == vkEscape && !game.Window.FullScreen) {
+        // Esc only leaves full screen: in the window it is no shortcut, and a part held stays held.
+        return;
+    }
     const bool ctrlAlone = (modifiers & kmCtrl) != 0 && (modifiers & (kmShift | kmAlt)) == 0;
     for (const TShortcut& shortcut : kShortcuts) {
         if (shortcut.Key != virtualKey || (shortcut.CtrlAlone && !ctrlAlone)) {

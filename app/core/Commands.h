@@ -18,13 +18,14 @@ void SwitchFruit(TGame& game, TCommandHost& host, TLayer& button);
 
 // Keys by their physical key, as virtual key codes: the letters are their upper-case
 // character codes.
+inline constexpr std::int32_t vkEscape = 27;
 inline constexpr std::int32_t vkF1 = 112;
 inline constexpr std::int32_t vkF11 = 122;
 enum TKeyModifier : std::uint32_t { kmShift = 1, kmCtrl = 2, kmAlt = 4 };
 
 // The keyboard shortcuts: F1 and F11 with any modifiers; C, N, O, P, S, Y, Z with Ctrl alone, Y and Z
-// only when there is a step to take. A key that names a command first settles the pointer,
-// so the command finds no part hanging from it.
+// only when there is a step to take; Esc, with any modifiers, only in full screen, which it leaves. A key that names a
+// command first settles the pointer, so the command finds no part hanging from it.
 void FormKeyDown(TGame& game, TCommandHost& host, std::int32_t virtualKey, std::uint32_t modifiers);
 
 // The file name up to and including its last "/", "\" or ":"; empty when it holds none of them.

@@ -234,6 +234,20 @@ TEST_F(FullScreen, F11CoversTheScreenAndBringsTheWindowBackWithEveryPartAndStep)
     }
 }
 
+TEST_F(FullScreen, EscLeavesFullScreenAndDoesNothingInTheWindow) {
+    const QPoint windowPlace(37, 21);
+    form->move(windowPlace);
+    key(Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(form->FullScreen());
+    EXPECT_EQ(form->pos(), windowPlace);
+    key(Qt::Key_F11, Qt::NoModifier);
+    ASSERT_TRUE(form->FullScreen());
+    key(Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(form->FullScreen());
+    EXPECT_EQ(form->pos(), windowPlace);
+    EXPECT_FALSE(form->mask().isEmpty());
+}
+
 TEST_F(FullScreen, TheChoiceIsRememberedAndOlderSettingsReadAsAWindow) {
     TSettings settings;
     LoadSettings(settings);

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -112,6 +113,35 @@ TEST_F(PointerPlay, ButtonFollowsThePointerWhilePressedAndRunsOnlyOnRelease) {
     ticks(20);
     EXPECT_EQ(form->Hints().HintBalloon(), nullptr);
     EXPECT_EQ(form->Hints().LastSoundName(), "");
+}
+
+// The balloon goes when the help opens or the focus leaves the game's window, and none comes
+// while another window of the game is the active one.
+TEST_F(PointerPlay, TheBalloonGoesWithTheFocusAndWhenTheHelpOpens) {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const TLayer& item = *scene().PaletteLayers->Front;
+    const TLayer& other = *item.Next;
+    hoverTo(*pointOn(item));
+    ticks(3);
+    ASSERT_NE(form->Hints().HintBalloon(), nullptr);
+    QWidget dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(form->Hints().HintBalloon(), nullptr);
+    hoverTo(*pointOn(other));
+    ticks(5);
+    EXPECT_EQ(form->Hints().HintBalloon(), nullptr);
+
+    // Back in the game, resting names again; F1 takes the balloon away.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    hoverTo(*pointOn(item));
+    ticks(3);
+    ASSERT_NE(form->Hints().HintBalloon(), nullptr);
+    key(Qt::Key_F1, Qt::NoModifier);
+    EXPECT_EQ(form->Hints().HintBalloon(), nullptr);
 }
 
 TEST_F(PointerPlay, RestingOnAPaletteItemNamesItAtTheThirdTickUntilTheSixteenth) {

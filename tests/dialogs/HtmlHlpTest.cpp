@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/HtmlHlp.h"
 #include "dialogs/HelpArchive.h"
+#include "dialogs/frmAbout.h"
 #include "graphics/ListOfImages.h"
 #include "layers/ListOfLayers.h"
 
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBrowser>
 #include <QWidget>
 #include <functional>
@@ -102,6 +104,10 @@ TEST_F(HtmlHlpTest, FirstRequestLoadsOnceAndShowsTheContentsPage) {
     EXPECT_EQ(launcher.Show(nullptr, "fruits.chm::/nowhere.htm", HH_DISPLAY_TOPIC, 0), nullptr);
     EXPECT_EQ(browser->source().path(), "/contents.htm");
     EXPECT_TRUE(launcher.LoadAttempted());
+
+    // Esc in the page closes the window.
+    QTest::keyClick(browser, Qt::Key_Escape);
+    EXPECT_FALSE(static_cast<QWidget*>(window)->isVisible());
 }
 
 TEST_F(HtmlHlpTest, TheFileIsLookedUpFromTheCurrentDirectory) {
@@ -259,6 +265,18 @@ TEST(HelpArchive, RoundTripAndDamagedFilesAreRejected) {
 
 // Every link and picture of every help page names a page or picture inside the help file,
 // and every picture can be shown.
+// The About dialog's links that name help pages name pages the help file has.
+TEST(HelpFile, HasThePagesTheAboutLinksOpen) {
+    const auto archive = UnpackHelpArchive(readBytes(PIPPA_TEST_HELP_FILE));
+    ASSERT_TRUE(archive.has_value());
+    for (const QString& address : {TfrmAbout::HomepageUrl(), TfrmAbout::ContactUrl()}) {
+        const QString page = TfrmAbout::HelpPageOf(address);
+        if (!page.isEmpty()) {
+            EXPECT_EQ(archive->count(page.toStdString()), 1u) << address.toStdString();
+        }
+    }
+}
+
 TEST(HelpFile, EveryLinkAndPictureIsInside) {
     const auto archive = UnpackHelpArchive(readBytes(PIPPA_TEST_HELP_FILE));
     ASSERT_TRUE(archive.has_value());

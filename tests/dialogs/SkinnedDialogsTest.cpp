@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST_F(SkinnedDialogsTest, About_LayoutLayersAndPicture) {
     EXPECT_EQ(dialog.size(), QSize(308, 204));
     EXPECT_EQ(dialog.btnOk->geometry(), QRect(116, 172, 75, 25));
     EXPECT_EQ(dialog.lblVersion->text(), "Version 2.2");
-    EXPECT_EQ(dialog.Label5->text(), TfrmAbout::HomepageUrl());
+    EXPECT_EQ(dialog.Label5->text(), TfrmAbout::LinkText(TfrmAbout::HomepageUrl()));
     EXPECT_EQ(dialog.Label6->text(), "Contact us");
     EXPECT_EQ(dialog.CloseButton()->Left, 308 - 24);
     // Behind the drag area: the icon, then the title picture, then the panel.
@@ -285,9 +286,7 @@ TEST_F(SkinnedDialogsTest, Surface_LeftDragMovesTheDialogRightPressDoesNothing) 
     EXPECT_EQ(dialog.pos(), start + QPoint(30, 20));
 }
 
-TEST_F(SkinnedDialogsTest, About_LinksTurnRedUnderThePointerAndOpenTheirAddress) {
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler("https", &recorder, "open");
+TEST_F(SkinnedDialogsTest, About_LinksTurnRedUnderThePointer) {
     TfrmAbout dialog(nullptr);
     dialog.show();
     for (QLabel* link : {dialog.Label5, dialog.Label6}) {
@@ -299,19 +298,63 @@ TEST_F(SkinnedDialogsTest, About_LinksTurnRedUnderThePointerAndOpenTheirAddress)
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(link, &leave);
         EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-        QTest::mouseClick(link, Qt::LeftButton);
     }
-    QDesktopServices::unsetUrlHandler("https");
-    ASSERT_EQ(recorder.opened.size(), 2);
-    EXPECT_EQ(recorder.opened[0], QUrl(TfrmAbout::HomepageUrl()));
-    EXPECT_EQ(recorder.opened[1], QUrl(TfrmAbout::ContactUrl()));
-    EXPECT_TRUE(dialog.isVisible());
     // A press on a label is the label's own: it does not drag the dialog.
     const QPoint start = dialog.pos();
     QTest::mousePress(dialog.lblVersion, Qt::LeftButton);
     QTest::mouseMove(dialog.lblVersion, QPoint(30, 20));
     EXPECT_EQ(dialog.pos(), start);
     QTest::mouseRelease(dialog.lblVersion, Qt::LeftButton);
+}
+
+// A help address names a page of the game's help and shows the help's title; any other
+// address is shown as it is.
+TEST(AboutAddresses, HelpPagesAndOtherAddresses) {
+    struct Case {
+        const char* address;
+        const char* page;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"help:contents.htm", "contents.htm", "Pippavanta Help"},
+        {"help:problems.htm", "problems.htm", "Pippavanta Help"},
+        {"https://www.example.net/pippavanta/", "", "https://www.example.net/pippavanta/"},
+        {"mailto:pippavanta@example.net", "", "mailto:pippavanta@example.net"},
+        {"helpdesk.example.net", "", "helpdesk.example.net"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TfrmAbout::HelpPageOf(QString::fromUtf8(c.address)), QString::fromUtf8(c.page)) << c.address;
+        EXPECT_EQ(TfrmAbout::LinkText(QString::fromUtf8(c.address)), QString::fromUtf8(c.text)) << c.address;
+    }
+}
+
+// Each link opens its address: a help page closes the dialog and is left to be shown after it
+// (the help window could not be used beside the modal dialog); any other address goes to the
+// system's browser and the dialog stays. The build's addresses decide which.
+TEST_F(SkinnedDialogsTest, About_EachLinkOpensItsAddress) {
+    const std::pair<const char*, QString> links[] = {{"Label5", TfrmAbout::HomepageUrl()},
+                                                     {"Label6", TfrmAbout::ContactUrl()}};
+    for (const auto& [name, address] : links) {
+        SCOPED_TRACE(name);
+        UrlRecorder recorder;
+        const QString scheme = QUrl(address).scheme();
+        QDesktopServices::setUrlHandler(scheme, &recorder, "open");
+        TfrmAbout dialog(nullptr);
+        dialog.show();
+        QTest::mouseClick(dialog.findChild<QLabel*>(QLatin1String(name)), Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler(scheme);
+        const QString page = TfrmAbout::HelpPageOf(address);
+        if (page.isEmpty()) {
+            ASSERT_EQ(recorder.opened.size(), 1);
+            EXPECT_EQ(recorder.opened[0], QUrl(address));
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_TRUE(dialog.HelpPageToOpen().isEmpty());
+        } else {
+            EXPECT_TRUE(recorder.opened.isEmpty());
+            EXPECT_FALSE(dialog.isVisible());
+            EXPECT_EQ(dialog.HelpPageToOpen(), page);
+        }
+    }
 }
 
 // The dialog shows its shapes on itself and leaves the controls theirs: nothing overrides

@@ -56,6 +56,25 @@ TEST(GamePointer, KeyboardCommandsPutTheHeldPartDownFirst) {
     }
 }
 
+// Esc leaves full screen, putting the held part down first; in the window it is no key at all.
+TEST(GamePointer, EscLeavesFullScreenAndDoesNothingInTheWindow) {
+    for (const std::uint32_t modifiers : {0u, static_cast<std::uint32_t>(kmShift)}) {
+        FixtureGame windowed;
+        TLayer* held = windowed.dragCopyTo(kOnStage);
+        FormKeyDown(windowed.game, *windowed.window, vkEscape, modifiers);
+        EXPECT_TRUE(windowed.window->ran.empty());
+        EXPECT_EQ(windowed.game.Pointer.PressedLayer, held);
+
+        FixtureGame full;
+        full.game.Window.FullScreen = true;
+        full.dragCopyTo(kOnStage);
+        FormKeyDown(full.game, *full.window, vkEscape, modifiers);
+        ASSERT_EQ(full.window->ran.size(), 1u);
+        EXPECT_EQ(full.window->ran[0].Command, cmFullScreen);
+        EXPECT_TRUE(full.window->ran[0].PointerFree);
+    }
+}
+
 TEST(GamePointer, UndoAndRedoFromTheKeyboardActOnTheSettledScene) {
     FixtureGame play;
     play.dragCopyTo(kOnStage);
