@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/FileCommands.h"
 #include "app/GameApplication.h"
+#include "app/LastPicture.h"
 #include "app/LateSoundLoad.h"
 #include "app/MainForm.h"
 #include "app/ParentSettingsWindow.h"
@@ -103,7 +104,11 @@ int main(int argc, char** argv) {
 
     TMainForm form(*game);
     TLoadSoundAtFirstPointer soundLoader(form);
+    TLastPicture lastPicture(*game, form);
     form.show();
+    // The kept picture first, even under a file to open: a kept file that cannot be read is
+    // then reported, and left alone for the rest of the run.
+    lastPicture.OpenAtStart(form);
     if (!commandLine.SceneFile.empty()) {
         try {
             OpenSceneFileAtStart(*game, form, commandLine.SceneFile);

@@ -5,9 +5,12 @@
 #include "app/core/CommandIds.h"
 #include "app/core/Commands.h"
 
+#include "app/LastPicture.h"
 #include "app/PictureGuard.h"
+#include "tests/files/FileTestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -21,6 +24,15 @@
 #include <string>
 
 namespace {
+
+// Lets the event loop run for this long, timers included.
+void waitFor(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
 
 // Answers the modal windows that come up, one answer each, in order; records what came up.
 class ModalAnswers {
@@ -73,6 +85,33 @@ private:
 
 class ParentSettingsGame : public GameFixture {
 protected:
+    void SetUp() override {
+        savedStateHome_ = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", stateHome.path().toUtf8());
+        GameFixture::SetUp();
+    }
+    void TearDown() override { qputenv("XDG_STATE_HOME", savedStateHome_); }
+
+    std::string KeptFile() const { return stateHome.path().toStdString() + "/Melvoria/last.mvs"; }
+    // The parts of every fruit, fruit by fruit.
+    std::vector<std::vector<LayerRecord>> AllParts() const {
+        std::vector<std::vector<LayerRecord>> parts;
+        for (int fruit = 1; fruit <= kFruitCount; ++fruit) {
+            parts.push_back(LayerRecords(game->Scene.Scene(fruit)));
+        }
+        return parts;
+    }
+    void DressTwoFruits() {
+        const TLayer& item = *scene().PaletteLayers->Front;
+        dragFromPalette(item, QPoint(250, 250));
+        dragFromPalette(*scene().PaletteLayers->Front->Next, QPoint(300, 270));
+        click(*pointOn(*findKind(*scene().ButtonLayers, 4)));
+        dragFromPalette(item, QPoint(320, 330));
+    }
+
+    QTemporaryDir stateHome;
+    QByteArray savedStateHome_;
+
     // Restarts the game over a settings file holding these values of "Software\Melvoria".
     void StartWith(const std::string& values) {
         form.reset();
@@ -268,6 +307,85 @@ TEST_F(ParentSettingsGame, AnUnchangedOpenedPictureIsNotAskedForAfterFullScreen)
     form->close();
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(none.Seen.empty());
+}
+
+TEST_F(ParentSettingsGame, TheKeptPictureComesBackAtTheNextStart) {
+    StartWith("\"stnKeepLastPicture\": 1");
+    {
+        TLastPicture kept(*game, *form);
+        kept.OpenAtStart(*form);
+        DressTwoFruits();
+        EXPECT_FALSE(std::filesystem::exists(KeptFile())) << "written only once the input rests";
+        form->close();
+    }
+    EXPECT_TRUE(messages.messages.empty());
+    ASSERT_TRUE(std::filesystem::exists(KeptFile()));
+    const auto dressed = AllParts();
+
+    StartWith("\"stnKeepLastPicture\": 1");
+    TLastPicture kept(*game, *form, std::chrono::milliseconds(20));
+    kept.OpenAtStart(*form);
+    EXPECT_EQ(AllParts(), dressed);
+    EXPECT_EQ(scene().Scene(3).LayerCount(), 2);
+    EXPECT_EQ(scene().Scene(4).LayerCount(), 1);
+    EXPECT_TRUE(messages.messages.empty());
+
+    // A moment after the last change the file holds it, without a close.
+    const auto before = ReadFileBytes(KeptFile());
+    dragFromPalette(*scene().PaletteLayers->Front, QPoint(200, 400));
+    waitFor(100);
+    EXPECT_NE(ReadFileBytes(KeptFile()), before);
+}
+
+TEST_F(ParentSettingsGame, WithKeepingOffTheStateFolderStaysEmptyAndAKeptFileIsLeftAlone) {
+    {
+        TLastPicture kept(*game, *form, std::chrono::milliseconds(1));
+        kept.OpenAtStart(*form);
+        DressTwoFruits();
+        waitFor(20);
+        form->close();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(stateHome.path().toStdString()));
+
+    StartWith("\"stnKeepLastPicture\": 1");
+    {
+        TLastPicture kept(*game, *form);
+        DressTwoFruits();
+        form->close();
+    }
+    const auto bytes = ReadFileBytes(KeptFile());
+    StartWith("\"stnKeepLastPicture\": 0");
+    TLastPicture kept(*game, *form, std::chrono::milliseconds(1));
+    kept.OpenAtStart(*form);
+    EXPECT_EQ(scene().Scene(3).LayerCount(), 0);
+    dragFromPalette(*scene().PaletteLayers->Front, QPoint(200, 400));
+    waitFor(20);
+    form->close();
+    EXPECT_EQ(ReadFileBytes(KeptFile()), bytes);
+}
+
+TEST_F(ParentSettingsGame, ADamagedKeptFileIsReportedOnceAndLeftAsItWas) {
+    const std::vector<std::vector<std::uint8_t>> damagedFiles = {
+        {'n', 'o', 't', ' ', 'a', ' ', 's', 'c', 'e', 'n', 'e'}, // damaged compressed data
+        CompressForTest(std::vector<std::uint8_t>(12, 0xFF)),    // a short block
+        {},                                                      // empty
+    };
+    for (const auto& damaged : damagedFiles) {
+        SCOPED_TRACE(damaged.size());
+        std::filesystem::create_directories(stateHome.path().toStdString() + "/Melvoria");
+        WriteFileBytes(KeptFile(), damaged);
+        StartWith("\"stnKeepLastPicture\": 1");
+        messages.messages.clear();
+        TLastPicture kept(*game, *form, std::chrono::milliseconds(1));
+        kept.OpenAtStart(*form);
+        EXPECT_EQ(messages.messages.size(), 1U);
+        EXPECT_FALSE(kept.Keeping());
+        DressTwoFruits();
+        waitFor(20);
+        form->close();
+        EXPECT_EQ(ReadFileBytes(KeptFile()), damaged);
+        EXPECT_EQ(messages.messages.size(), 1U);
+    }
 }
 
 } // namespace
