@@ -46,6 +46,16 @@ void TPointerTracker::Press(TPoint at) {
     state_.PressedLayer = rules_.PickUp(*pressed);
 }
 
+TLayer* TPointerTracker::Lift(TLayer& layer, TPoint at) {
+    if (state_.PressedLayer != nullptr || isButton(&layer)) {
+        return nullptr;
+    }
+    rules_.HideFeedback();
+    state_.LastPointerPos = at;
+    state_.PressedLayer = rules_.PickUp(layer);
+    return state_.PressedLayer;
+}
+
 void TPointerTracker::DragWindow() {
     ++state_.MoveGuard;
     const TPoint p = host_.PointerPosition();

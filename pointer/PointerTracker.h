@@ -32,6 +32,10 @@ public:
     void Press(TPoint at);
     void Move(TPoint at, bool leftHeld);
     void Release(TPoint at, bool leftHeld);
+    // Picks the layer up as a press on it at this place would, without a pointer (the
+    // keyboard takes it): the rules' PickUp decides what follows, and later moves with the
+    // button held and a release carry and put it down. Nothing while something is pressed.
+    TLayer* Lift(TLayer& layer, TPoint at);
     // The hover timer's tick.
     void Tick();
     // Ends a press as a release at the present place would, without clicking a button, and

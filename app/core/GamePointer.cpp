@@ -77,12 +77,22 @@ void TGamePointer::PutDown(TLayer& part) {
                           part.Top + part.Height / 2 > stage.Bottom;
     if (offStage) {
         active.DeleteLayer(&part);
+    } else {
+        lastPutDown_.at(static_cast<std::size_t>(game_.Pictures.CurrentFruit - 1)) =
+            TPoint{part.Left + part.Width / 2, part.Top + part.Height / 2};
     }
     if (game_.Pointer.SnapshotTaken) {
         active.CommitSnapshot(true);
         UpdateUndoRedoButtons(game_);
     }
     host_.Invalidate(std::nullopt);
+}
+
+std::optional<TPoint> TGamePointer::LastPutDownCentre(std::int32_t fruit) const {
+    if (fruit < 1 || fruit > kFruitCount) {
+        return std::nullopt;
+    }
+    return lastPutDown_.at(static_cast<std::size_t>(fruit - 1));
 }
 
 std::optional<TPointerShape> TGamePointer::ShapeOver(const TLayer& /*layer*/) {

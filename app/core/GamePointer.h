@@ -4,6 +4,9 @@
 #include "app/core/GameState.h"
 #include "pointer/PointerTracker.h"
 
+#include <array>
+#include <optional>
+
 // The hint balloon and the spoken name, as the main window gives them.
 class TLayerFeedback {
 public:
@@ -27,6 +30,8 @@ public:
     TGamePointer& operator=(const TGamePointer&) = delete;
 
     TPointerTracker& Tracker() { return tracker_; }
+    // The centre of the part last put down and kept on the scene of fruit 1..10, if any.
+    std::optional<TPoint> LastPutDownCentre(std::int32_t fruit) const;
 
     // The first of: an opaque pixel of a placed part, of a palette item, of a button; then
     // the rectangle of a placed part, of a palette item.
@@ -42,4 +47,5 @@ private:
     TPointerHost& host_;
     TLayerFeedback& feedback_;
     TPointerTracker tracker_;
+    std::array<std::optional<TPoint>, kFruitCount> lastPutDown_{};
 };
