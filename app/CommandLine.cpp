@@ -30,6 +30,7 @@ constexpr std::int32_t kFullSizeScreenHeight = 4 * kDesignHeight;
 constexpr std::string_view kPngSuffix = ".png";
 constexpr std::string_view kFullScreenOption = "--fullscreen";
 constexpr std::string_view kSettingsOption = "--settings";
+constexpr std::string_view kClickToCarryOption = "--click-to-carry";
 
 // The options the toolkit and its X11 platform take out of the command line, without their
 // leading dash; each may also be written with two dashes. Those that take a value take the
@@ -238,6 +239,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments) {
         if (argument == kFullScreenOption) {
             result.FullScreen = true;
+        } else if (argument == kClickToCarryOption) {
+            result.ClickToCarry = true;
         } else {
             rest.push_back(argument);
         }
@@ -256,7 +259,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string CommandLineUsage() {
-    return "Usage: pippavanta [--fullscreen] [FILE.mvs]\n"
+    return "Usage: pippavanta [--fullscreen] [--click-to-carry] [FILE.mvs]\n"
            "       pippavanta --export-picture FILE.mvs FRUIT OUT.bmp|OUT.png\n"
            "       pippavanta --export-fruit FILE.mvs FRUIT OUT.bmp|OUT.png\n"
            "       pippavanta --thumbnail FILE.mvs OUT.png SIZE\n"
@@ -265,6 +268,8 @@ std::string CommandLineUsage() {
            "Without options the game starts, with FILE.mvs opened when one is given.\n"
            "With --fullscreen it fills the screen; F11 in the game switches between the\n"
            "full screen and the window, and the game remembers the choice.\n"
+           "With --click-to-carry a click picks a part up and the next click puts it down,\n"
+           "without holding the button in between; the game remembers it from then on.\n"
            "In the game, Ctrl+C copies the picture on the stage, to paste elsewhere.\n"
            "\n"
            "  --export-picture  writes the whole stage of fruit FRUIT (1 to 10) of the scene\n"

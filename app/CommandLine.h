@@ -16,6 +16,8 @@ struct TCommandLine {
     std::string SceneFile;
     // Play: start full screen, whatever the settings remember.
     bool FullScreen = false;
+    // Play: turn click to carry on, and keep it on in the settings.
+    bool ClickToCarry = false;
     int Fruit = 0;
     std::string OutputFile;
     // Exports: PNG for an output name ending in ".png" in any case, a bitmap for any other.

@@ -56,7 +56,22 @@ void THintsAndSounds::ShowLayerFeedback(const TLayer& layer, const TSettings& se
     }
 }
 
-void THintsAndSounds::ShowHintBalloon(const std::string& text) {
+void THintsAndSounds::ShowKindFeedbackAt(std::int32_t kind, const TSettings& settings, QPoint anchor) {
+    if (settings.ShowHints) {
+        const std::string text = GetHintText(kind);
+        if (!text.empty()) {
+            ShowHintBalloon(text, anchor);
+        }
+    }
+    if (settings.PlaySounds) {
+        const std::string sound = GetSoundName(kind);
+        if (!sound.empty()) {
+            PlayResourceSound(sound);
+        }
+    }
+}
+
+void THintsAndSounds::ShowHintBalloon(const std::string& text, std::optional<QPoint> anchor) {
     if (!balloon_) {
         // The pointer passes through the balloon, so moves below the pointer still reach the
         // window under it.
@@ -91,11 +106,12 @@ void THintsAndSounds::ShowHintBalloon(const std::string& text) {
                                                 Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, label);
     const int border = 2 * (balloon_->lineWidth() + balloon_->margin());
     const QSize measured(textRect.width() + border, textRect.height() + border);
-    const QPoint pointer = QCursor::pos();
+    const QPoint pointer = anchor.value_or(QCursor::pos());
+    const bool pointingHand = !anchor && pointingHandShown(owner_);
     // Near an edge of the screen the balloon is moved in, whole and at its size, rather than
     // have a part of its text run off the screen.
     balloon_->setGeometry(
-        MovedInside(HintBalloonRect(measured, pointer, pointingHandShown(owner_), zoom_), AvailableAreaAt(pointer)));
+        MovedInside(HintBalloonRect(measured, pointer, pointingHand, zoom_), AvailableAreaAt(pointer)));
     balloon_->show();
 }
 

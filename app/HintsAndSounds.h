@@ -7,7 +7,9 @@
 
 #include <QRect>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -28,8 +30,12 @@ public:
 
     // Shows the layer's name and says it, each as its setting allows; the name comes first.
     void ShowLayerFeedback(const TLayer& layer, const TSettings& settings);
-    // Shows the text just below the pointer; reuses the balloon when one is shown.
-    void ShowHintBalloon(const std::string& text);
+    // Names a kind in writing and aloud as ShowLayerFeedback does, the balloon placed as for an
+    // arrow pointer at the anchor (a screen position) instead of at the pointer.
+    void ShowKindFeedbackAt(std::int32_t kind, const TSettings& settings, QPoint anchor);
+    // Shows the text just below the pointer, or below the anchor as below an arrow pointer
+    // there; reuses the balloon when one is shown.
+    void ShowHintBalloon(const std::string& text, std::optional<QPoint> anchor = std::nullopt);
     // Destroys the balloon, if there is one.
     void ReleaseHintBalloon();
     // The zoom of the game's picture beyond the screen's own density (full screen draws it

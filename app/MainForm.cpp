@@ -199,7 +199,7 @@ QScreen* screenOf(const QWidget& widget) {
 
 TMainForm::TMainForm(TGame& game)
     : QWidget(nullptr, Qt::FramelessWindowHint), game_(game), hints_(this), pointer_(game, *this, *this),
-      fileDialogs_(this), mainTimer_(this) {
+      keyboard_(game, pointer_, *this, *this, *this, hints_, device_), fileDialogs_(this), mainTimer_(this) {
     setWindowTitle(QStringLiteral("FRUITS"));
     QPalette face = palette();
     face.setColor(QPalette::Window, kFaceColour);
@@ -544,16 +544,16 @@ void TMainForm::FormKeyDown(const QKeyEvent& event) {
 
 void TMainForm::FormMouseDown(Qt::MouseButton, Qt::MouseButtons held, int x, int y) {
     if (held.testFlag(Qt::LeftButton)) {
-        pointer_.Tracker().Press({x, y});
+        keyboard_.MousePress({x, y});
     }
 }
 
 void TMainForm::FormMouseMove(Qt::MouseButtons held, int x, int y) {
-    pointer_.Tracker().Move({x, y}, held.testFlag(Qt::LeftButton));
+    keyboard_.MouseMove({x, y}, held.testFlag(Qt::LeftButton));
 }
 
 void TMainForm::FormMouseUp(Qt::MouseButton, Qt::MouseButtons held, int x, int y) {
-    pointer_.Tracker().Release({x, y}, held.testFlag(Qt::LeftButton));
+    keyboard_.MouseRelease({x, y}, held.testFlag(Qt::LeftButton));
 }
 
 void TMainForm::mainTimerTimer() {
@@ -654,6 +654,10 @@ void TMainForm::paintEvent(QPaintEvent* event) {
     invalidated_ = QRect();
     lastPaint_ = paintClock_();
     WindowPaint(event->rect());
+    if (keyboard_.Play().Focus().Visible()) {
+        QPainter painter(this);
+        keyboard_.PaintRing(painter, event->rect());
+    }
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -680,7 +684,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::keyPressEvent(QKeyEvent* event) {
+    if (keyboard_.KeyPress(*event)) {
+        return;
+    }
     FormKeyDown(*event);
+    keyboard_.Refresh();
     // Left unhandled on purpose, so the toolkit goes on with the key as usual.
     QWidget::keyPressEvent(event);
 }

@@ -4,6 +4,7 @@
 #include "app/DevicePixels.h"
 #include "app/FileCommands.h"
 #include "app/HintsAndSounds.h"
+#include "app/KeyboardView.h"
 #include "app/core/CommandHost.h"
 #include "app/core/Commands.h"
 #include "app/core/GamePointer.h"
@@ -33,6 +34,8 @@ public:
     TGame& Game() { return game_; }
     THintsAndSounds& Hints() { return hints_; }
     TGamePointer& Pointer() { return pointer_; }
+    // Keyboard play and click to carry over the window's pointer.
+    TKeyboardView& Keyboard() { return keyboard_; }
 
     // Handlers named as in the game's design; the Qt events call them.
     void FormCreate();
@@ -95,6 +98,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Tab and Shift+Tab are play keys: the window has no child widgets to take them.
+    bool focusNextPrevChild(bool /*next*/) override { return false; }
 
 private:
     // Holds back an area invalidated within a frame of the last paint, together with every area
@@ -128,6 +133,7 @@ private:
     TGame& game_;
     THintsAndSounds hints_;
     TGamePointer pointer_;
+    TKeyboardView keyboard_;
     TFileDialogs fileDialogs_;
     TWindowComposer composer_;
     QTimer mainTimer_;

@@ -102,6 +102,11 @@ int main(int argc, char** argv) {
     // is titled with its own caption alone ("Error"), which a narrow box would otherwise cut.
     QApplication::setApplicationName(QStringLiteral("Pippavanta"));
 
+    // Click to carry asked for on the command line stays on from then on.
+    if (commandLine.ClickToCarry && settings.ClickToCarry == 0) {
+        settings.ClickToCarry = 1;
+        SaveSettings(settings);
+    }
     TMainForm form(*game);
     TLoadSoundAtFirstPointer soundLoader(form);
     TLastPicture lastPicture(*game, form);

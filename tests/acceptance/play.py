@@ -11,7 +11,7 @@ every such fault.
 
 With a last argument "fullscreen" the run is another scenario instead: the window moved, F11,
 the game covering the screen at its zoom with the calm fill around it, a drag and Ctrl+Z there,
-and F11 back to the window at its place. With "scale2" the game runs with two device pixels per
+and F11 back to the window at its place. With "keyboard" and "clickcarry" the runs of keyboard_play.py. With "scale2" the game runs with two device pixels per
 logical pixel (WINDOW_WIDTH and WINDOW_HEIGHT are then device pixels): its cut corner, a drag
 and Ctrl+Z.
 
@@ -29,6 +29,7 @@ import sys
 import traceback
 import zlib
 
+import keyboard_play
 import pictures
 import xcursor
 import xsession
@@ -935,6 +936,12 @@ def main(argv):
             start(game, program, {"QT_SCALE_FACTOR": "2"})
             cut_corner(game)
             dense_screen(game)
+        elif scenario == "keyboard":
+            keyboard_play.start_with(game, program)
+            keyboard_play.keyboard_play(game)
+        elif scenario == "clickcarry":
+            keyboard_play.start_with(game, program, ["--click-to-carry"])
+            keyboard_play.click_to_carry(game, work)
         elif scenario == "fullscreen":
             start(game, program)
             cut_corner(game)

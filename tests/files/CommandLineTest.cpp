@@ -86,6 +86,18 @@ TEST(CommandLine, FullScreenStandsBeforeOrAfterTheSceneFileOfAPlainStart) {
     }
 }
 
+TEST(CommandLine, ClickToCarryStandsAnywhereInAPlainStart) {
+    const std::vector<std::string> cases[] = {
+        {"--click-to-carry"}, {"--click-to-carry", "kids.mvs"}, {"kids.mvs", "--click-to-carry", "--fullscreen"}};
+    for (const auto& arguments : cases) {
+        const TCommandLine parsed = ParseCommandLine(arguments);
+        EXPECT_EQ(parsed.Mode, Mode::Play) << testing::PrintToString(arguments);
+        EXPECT_TRUE(parsed.ClickToCarry) << testing::PrintToString(arguments);
+    }
+    EXPECT_FALSE(ParseCommandLine({"kids.mvs"}).ClickToCarry);
+    EXPECT_EQ(ParseCommandLine({"--click-to-carry", "a.mvs", "b.mvs"}).Mode, Mode::Invalid);
+}
+
 TEST(CommandLine, AnExportNamedPngInAnyCaseWritesPng) {
     struct Case {
         const char* output;

@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/KeyboardView.h"
+
+#include "pointer/PointerTracker.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The ring: a bright band between two dark lines, so it shows on the sky, on every fruit
+// and on the palette alike; its inner edge stands one pixel off the item (logical pixels).
+constexpr int kRingGap = 1;
+constexpr int kRingDarkWidth = 1;
+constexpr int kRingBrightWidth = 3;
+constexpr int kRingOutset = kRingGap + 2 * kRingDarkWidth + kRingBrightWidth;
+const QColor kRingDark(20, 20, 60);
+const QColor kRingBright(255, 214, 0);
+// The name shows as long as a balloon of a rested-on item does.
+constexpr int kFocusHintMs = (kHintHideTick - kHintShowTick) * 200;
+
+void fillFrame(QPainter& painter, const QRect& outer, int width, const QColor& colour) {
+    painter.fillRect(QRect(outer.left(), outer.top(), outer.width(), width), colour);
+    painter.fillRect(QRect(outer.left(), outer.bottom() - width + 1, outer.width(), width), colour);
+    painter.fillRect(QRect(outer.left(), outer.top(), width, outer.height()), colour);
+    painter.fillRect(QRect(outer.right() - width + 1, outer.top(), width, outer.height()), colour);
+}
+
+} // namespace
+
+std::optional<TPlayKey> PlayKeyOf(const QKeyEvent& event) {
+    if ((event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
+        return std::nullopt;
+    }
+    const bool repeated = event.isAutoRepeat();
+    switch (event.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return TPlayKey::Tab;
+    case Qt::Key_Left:
+        return TPlayKey::Left;
+    case Qt::Key_Right:
+        return TPlayKey::Right;
+    case Qt::Key_Up:
+        return TPlayKey::Up;
+    case Qt::Key_Down:
+        return TPlayKey::Down;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return repeated ? std::nullopt : std::optional(TPlayKey::Enter);
+    case Qt::Key_Space:
+        return repeated ? std::nullopt : std::optional(TPlayKey::Space);
+    case Qt::Key_Escape:
+        return repeated ? std::nullopt : std::optional(TPlayKey::Escape);
+    case Qt::Key_Delete:
+        return repeated ? std::nullopt : std::optional(TPlayKey::Delete);
+    default:
+        return std::nullopt;
+    }
+}
+
+TKeyboardView::TKeyboardView(TGame& game, TGamePointer& pointer, TCommandHost& host, TPointerHost& pointerHost,
+                             QWidget& window, THintsAndSounds& hints, const TDevicePixels& device)
+    : game_(game), pointerHost_(pointerHost), window_(window), hints_(hints), device_(device),
+      carrier_(game, pointer, pointerHost), play_(game, carrier_, host) {
+    hintEnd_.setSingleShot(true);
+    hintEnd_.setInterval(kFocusHintMs);
+    QObject::connect(&hintEnd_, &QTimer::timeout, &window_, [this] { hints_.ReleaseHintBalloon(); });
+}
+
+bool TKeyboardView::KeyPress(const QKeyEvent& event) {
+    const std::optional<TPlayKey> key = PlayKeyOf(event);
+    if (!key) {
+        return false;
+    }
+    const bool shift = event.key() == Qt::Key_Backtab || event.modifiers().testFlag(Qt::ShiftModifier);
+    const bool taken = play_.KeyDown(*key, shift);
+    if (taken) {
+        Refresh();
+        if (play_.TakeNamingDue()) {
+            NameFocusedItem();
+            if (OnFocusMoved) {
+                OnFocusMoved();
+            }
+        }
+        if (OnSceneChanged) {
+            OnSceneChanged();
+        }
+    }
+    return taken;
+}
+
+void TKeyboardView::MousePress(TPoint at) {
+    const bool shown = play_.Focus().Visible();
+    play_.PointerPressed();
+    if (shown) {
+        hintEnd_.stop();
+        hints_.ReleaseHintBalloon();
+    }
+    carrier_.Press(at);
+    Refresh();
+}
+
+void TKeyboardView::MouseMove(TPoint at, bool leftHeld) {
+    carrier_.Move(at, leftHeld);
+    if (carrier_.Mode() == TCarryMode::Keys) {
+        return;
+    }
+    Refresh();
+}
+
+void TKeyboardView::MouseRelease(TPoint at, bool leftHeld) {
+    carrier_.Release(at, leftHeld);
+    if (OnSceneChanged) {
+        OnSceneChanged();
+    }
+}
+
+void TKeyboardView::Refresh() {
+    std::optional<TRect> ring = play_.RingRect();
+    if (ring) {
+        const std::int32_t outset =
+            static_cast<std::int32_t>(std::ceil((kRingOutset + 1) * std::max(1.0, device_.Ratio)));
+        ring = TRect{ring->Left - outset, ring->Top - outset, ring->Right + outset, ring->Bottom + outset};
+    }
+    if (ring == ringDrawn_) {
+        return;
+    }
+    if (ringDrawn_) {
+        pointerHost_.Invalidate(ringDrawn_);
+    }
+    if (ring) {
+        pointerHost_.Invalidate(ring);
+    }
+    ringDrawn_ = ring;
+}
+
+std::optional<QRect> TKeyboardView::RingArea() const {
+    const std::optional<TRect> item = play_.RingRect();
+    if (!item) {
+        return std::nullopt;
+    }
+    const QRect device(QPoint(item->Left, item->Top), QPoint(item->Right - 1, item->Bottom - 1));
+    const QRect logical = device_.ToLogical(device.translated(device_.Offset));
+    const int outset = kRingOutset;
+    return logical.adjusted(-outset, -outset, outset, outset);
+}
+
+void TKeyboardView::PaintRing(QPainter& painter, const QRect& area) const {
+    const std::optional<QRect> ring = RingArea();
+    if (!ring || !ring->intersects(area)) {
+        return;
+    }
+    fillFrame(painter, *ring, kRingDarkWidth, kRingDark);
+    const QRect bright = ring->adjusted(kRingDarkWidth, kRingDarkWidth, -kRingDarkWidth, -kRingDarkWidth);
+    fillFrame(painter, bright, kRingBrightWidth, kRingBright);
+    const int inner = kRingDarkWidth + kRingBrightWidth;
+    fillFrame(painter, ring->adjusted(inner, inner, -inner, -inner), kRingDarkWidth, kRingDark);
+}
+
+void TKeyboardView::NameFocusedItem() {
+    const std::optional<TFocusItem> item = play_.Focus().Current();
+    hintEnd_.stop();
+    hints_.ReleaseHintBalloon();
+    const std::optional<QRect> ring = RingArea();
+    if (!item || !ring) {
+        return;
+    }
+    // Below the ring's middle, as below an arrow pointer resting there.
+    const QPoint anchor = window_.mapToGlobal(QPoint(ring->center().x(), ring->bottom()));
+    hints_.ShowKindFeedbackAt(PartKindOf(game_, *item->Layer), game_.Settings, anchor);
+    hintEnd_.start();
+}
