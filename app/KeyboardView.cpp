@@ -87,9 +87,6 @@ bool TKeyboardView::KeyPress(const QKeyEvent& event) {
                 OnFocusMoved();
             }
         }
-        if (OnSceneChanged) {
-            OnSceneChanged();
-        }
     }
     return taken;
 }
@@ -115,9 +112,7 @@ void TKeyboardView::MouseMove(TPoint at, bool leftHeld) {
 
 void TKeyboardView::MouseRelease(TPoint at, bool leftHeld) {
     carrier_.Release(at, leftHeld);
-    if (OnSceneChanged) {
-        OnSceneChanged();
-    }
+    Refresh();
 }
 
 void TKeyboardView::Refresh() {
@@ -127,16 +122,24 @@ void TKeyboardView::Refresh() {
             static_cast<std::int32_t>(std::ceil((kRingOutset + 1) * std::max(1.0, device_.Ratio)));
         ring = TRect{ring->Left - outset, ring->Top - outset, ring->Right + outset, ring->Bottom + outset};
     }
-    if (ring == ringDrawn_) {
-        return;
+    if (ring != ringDrawn_) {
+        if (ringDrawn_) {
+            pointerHost_.Invalidate(ringDrawn_);
+        }
+        if (ring) {
+            pointerHost_.Invalidate(ring);
+        }
+        ringDrawn_ = ring;
     }
-    if (ringDrawn_) {
-        pointerHost_.Invalidate(ringDrawn_);
+    if (OnSceneChanged) {
+        OnSceneChanged();
     }
-    if (ring) {
-        pointerHost_.Invalidate(ring);
-    }
-    ringDrawn_ = ring;
+}
+
+QRect TKeyboardView::ScreenRect(const TLayer& layer) const {
+    const QRect device(layer.Left, layer.Top, layer.Width, layer.Height);
+    const QRect logical = device_.ToLogical(device.translated(device_.Offset));
+    return QRect(window_.mapToGlobal(logical.topLeft()), logical.size());
 }
 
 std::optional<QRect> TKeyboardView::RingArea() const {

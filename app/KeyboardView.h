@@ -41,11 +41,14 @@ public:
     // After anything that may have moved or freed the focused item (a shortcut, a command):
     // the ring is drawn again where it now belongs.
     void Refresh();
+    // Where a layer stands on the screen, in the toolkit's logical pixels.
+    QRect ScreenRect(const TLayer& layer) const;
     // Draws the ring over what the window painted in this area (logical pixels).
     void PaintRing(QPainter& painter, const QRect& area) const;
     // Called after every move of the focus, for the screen reader.
     std::function<void()> OnFocusMoved;
-    // Called after the scene's parts may have changed, for the screen reader.
+    // Called after every Refresh: the scene's parts or the fruit on stage may have changed,
+    // for the screen reader.
     std::function<void()> OnSceneChanged;
 
 private:

@@ -2,6 +2,7 @@
 #include "app/MainForm.h"
 
 #include "app/FirstPaintProbe.h"
+#include "app/GameAccessible.h"
 #include "app/HintFocus.h"
 #include "app/PictureExport.h"
 #include "app/PictureGuard.h"
@@ -218,6 +219,7 @@ TMainForm::TMainForm(TGame& game)
     frameEnd_.setSingleShot(true);
     frameEnd_.setTimerType(Qt::PreciseTimer);
     connect(&frameEnd_, &QTimer::timeout, this, &TMainForm::ReleaseWaitingArea);
+    InstallGameAccessibility(*this);
     FormCreate();
 }
 
