@@ -12,6 +12,7 @@
 #include "app/WindowShape.h"
 #include "app/core/DisplayRebuild.h"
 #include "app/core/FruitStage.h"
+#include "app/core/HintTexts.h"
 #include "app/core/ParentSettings.h"
 #include "app/core/StartUp.h"
 #include "dialogs/HtmlHlp.h"
@@ -646,6 +647,13 @@ void TMainForm::CopyPicture() {
 
 void TMainForm::ShowLayerFeedback(const TLayer& layer) {
     hints_.ShowLayerFeedback(layer, game_.Settings);
+}
+
+void TMainForm::SayName(const TLayer& item) {
+    const std::string sound = GetSoundName(item.Kind);
+    if (!sound.empty()) {
+        hints_.PlayResourceSound(sound);
+    }
 }
 
 void TMainForm::ReleaseHintBalloon() {

@@ -89,6 +89,7 @@ public:
     // TLayerFeedback
     void ShowLayerFeedback(const TLayer& layer) override;
     void ReleaseHintBalloon() override;
+    void SayName(const TLayer& item) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/core/GamePointer.h"
 
+#include "app/core/ParentSettings.h"
 #include "app/core/UndoRedoButtons.h"
 
 namespace {
@@ -64,6 +65,7 @@ TLayer* TGamePointer::PickUp(TLayer& layer) {
         part = nullptr;
     }
     active.BringToFront(part);
+    SayNameAtPickUp(game_, feedback_, layer, part);
     host_.Invalidate(std::nullopt);
     return part;
 }

@@ -14,6 +14,9 @@ public:
     // Names the layer in writing and aloud, as the settings allow.
     virtual void ShowLayerFeedback(const TLayer& layer) = 0;
     virtual void ReleaseHintBalloon() = 0;
+    // Says the palette item's name at once, whatever the settings; a window that has no voice
+    // says nothing.
+    virtual void SayName(const TLayer& /*item*/) {}
 };
 
 // The game's rules over the pointer tracker of the main window: the hit test over the

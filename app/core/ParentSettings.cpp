@@ -7,6 +7,16 @@ bool hidden(const TSettings& settings, std::int32_t kind) {
     return (kind == cmPrint && settings.HidePrintButton != 0) || (kind == cmClose && settings.HideCloseButton != 0);
 }
 
+// The palette item a placed part was copied from: the one showing the same picture.
+const TLayer* paletteItemShowing(const TGame& game, const TLayer& part) {
+    for (const TLayer* item = game.Scene.PaletteLayers->Front; item != nullptr; item = item->Next) {
+        if (item->ImageIndex == part.ImageIndex) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void HideToolbarButtons(TGame& game) {
@@ -40,4 +50,14 @@ void ApplyParentSettings(TGame& game) {
 
 bool CommandAvailable(const TGame& game, TCommandId command) {
     return !hidden(game.Settings, command);
+}
+
+void SayNameAtPickUp(const TGame& game, TLayerFeedback& feedback, const TLayer& pressed, const TLayer* part) {
+    if (game.Settings.SayNameAtPickUp == 0 || part == nullptr) {
+        return;
+    }
+    const TLayer* item = (pressed.Flags & lfPaletteSource) != 0 ? &pressed : paletteItemShowing(game, *part);
+    if (item != nullptr) {
+        feedback.SayName(*item);
+    }
 }

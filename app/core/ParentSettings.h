@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/core/CommandIds.h"
+#include "app/core/GamePointer.h"
 #include "app/core/GameState.h"
 
 // What the parents' settings change in a game that was just built: the Print and Close
@@ -15,3 +16,7 @@ void HideToolbarButtons(TGame& game);
 
 // Whether a command may run: a hidden button's command does nothing, from its shortcut too.
 bool CommandAvailable(const TGame& game, TCommandId command);
+
+// With "say a part's name when it is picked up" on, names the part a press picked up (from
+// the palette, or placed on the stage) at that press.
+void SayNameAtPickUp(const TGame& game, TLayerFeedback& feedback, const TLayer& pressed, const TLayer* part);

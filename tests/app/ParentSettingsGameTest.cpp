@@ -309,6 +309,38 @@ TEST_F(ParentSettingsGame, AnUnchangedOpenedPictureIsNotAskedForAfterFullScreen)
     EXPECT_TRUE(none.Seen.empty());
 }
 
+TEST_F(ParentSettingsGame, APartsNameIsSaidAtThePressThatPicksItUp) {
+    const auto pressOn = [this](std::int32_t kind) {
+        TLayer* item = findKind(*scene().PaletteLayers, kind);
+        EXPECT_NE(item, nullptr);
+        press(*pointOn(*item));
+    };
+    // At the default nothing is said at a press.
+    pressOn(47);
+    dragTo(QPoint(250, 250));
+    release(QPoint(250, 250));
+    EXPECT_EQ(form->Hints().LastSoundName(), "");
+
+    // Hover names off, names at pick-up on: the press alone says it, with no rest of the pointer.
+    StartWith("\"stnPlaySounds\": 0, \"stnShowHints\": 1, \"stnSayNameAtPickUp\": 1");
+    pressOn(47);
+    EXPECT_EQ(form->Hints().LastSoundName(), "SndPocket");
+    dragTo(QPoint(250, 250));
+    release(QPoint(250, 250));
+    pressOn(43);
+    EXPECT_EQ(form->Hints().LastSoundName(), "SndEye");
+    dragTo(QPoint(150, 450));
+    release(QPoint(150, 450));
+    // A part picked up from the stage is named after its palette item.
+    press(*pointOn(*scene().Scene(3).BackLayer()));
+    EXPECT_EQ(form->Hints().LastSoundName(), "SndPocket");
+    dragTo(QPoint(260, 260));
+    release(QPoint(260, 260));
+    // Buttons are not picked up, and say nothing at a press.
+    click(*pointOn(*findKind(*scene().ButtonLayers, 4)));
+    EXPECT_EQ(form->Hints().LastSoundName(), "SndPocket");
+}
+
 TEST_F(ParentSettingsGame, TheKeptPictureComesBackAtTheNextStart) {
     StartWith("\"stnKeepLastPicture\": 1");
     {

@@ -7,7 +7,9 @@
 #include "platform/qt/PluginLibrary.h"
 #include "platform/qt/WavImage.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 
 #include <cstdlib>
@@ -69,8 +71,8 @@ std::vector<Segment> audibleSegments(const QByteArray& recording) {
 class TMonitorRecording {
 public:
     explicit TMonitorRecording(const QByteArray& monitor) {
-        recorder_.start("parec", {"-d", QString::fromUtf8(monitor), "--rate=44100", "--channels=1",
-                                  "--format=s16le", "--latency-msec=20"});
+        recorder_.start("parec", {"-d", QString::fromUtf8(monitor), "--rate=44100", "--channels=1", "--format=s16le",
+                                  "--latency-msec=20"});
         started_ = recorder_.waitForStarted();
         pump(500);
     }
@@ -129,6 +131,51 @@ TEST_F(SoundThroughServer, HoverSpeaksAndANewSoundCutsTheLastOff) {
     const double restHeard = segments.back().end - segments[1].start;
     EXPECT_GT(restHeard, lengthOf("SndEye") + 0.2) << "the eye and a part of the pocket";
     EXPECT_LT(restHeard, lengthOf("SndPocket")) << "the pocket was not cut off";
+}
+
+// With names at pick-up on and hover names off, each press that picks a part up says its name
+// at once, through the same player: the next press cuts it off.
+TEST_F(SoundThroughServer, ThePressThatPicksAPartUpSaysItsName) {
+    const QByteArray monitor = qgetenv("PIPPA_SOUND_MONITOR");
+    if (monitor.isEmpty()) {
+        GTEST_SKIP() << "needs a sound server: run by sound-test.sh";
+    }
+    form.reset();
+    QDir().mkpath(configHome.path() + "/Melvoria");
+    QFile settings(configHome.path() + "/Melvoria/settings.json");
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(R"({"Software\\Melvoria": {"stnPlaySounds": 0, "stnShowHints": 0, "stnSayNameAtPickUp": 1}})");
+    settings.close();
+    StartOn(1024, 768);
+    TMonitorRecording recording(monitor);
+    ASSERT_TRUE(recording.Started());
+
+    TLayer* pocket = findKind(*scene().PaletteLayers, 47);
+    TLayer* eye = findKind(*scene().PaletteLayers, 43);
+    ASSERT_NE(pocket, nullptr);
+    ASSERT_NE(eye, nullptr);
+    press(*pointOn(*pocket));
+    ASSERT_EQ(form->Hints().Player().StartedCount(), 1) << "nothing started at the press";
+    dragTo(QPoint(250, 250));
+    release(QPoint(250, 250));
+    pump(400);
+    press(*pointOn(*eye));
+    dragTo(QPoint(150, 450));
+    release(QPoint(150, 450));
+    EXPECT_EQ(form->Hints().Player().StartedCount(), 2);
+    pump(static_cast<int>(lengthOf("SndEye") * 1000) + 800);
+    press(*pointOn(*scene().Scene(3).BackLayer()));
+    dragTo(QPoint(260, 260));
+    release(QPoint(260, 260));
+    pump(static_cast<int>(lengthOf("SndPocket") * 1000) + 800);
+
+    const std::vector<Segment> segments = recording.Stop();
+    ASSERT_GE(segments.size(), 2U) << "the recording holds no sound or only one";
+    const double cutHeard = segments.front().end - segments.front().start;
+    EXPECT_GT(cutHeard, lengthOf("SndEye") + 0.2) << "the eye and a part of the pocket";
+    EXPECT_LT(cutHeard, lengthOf("SndPocket")) << "the pocket was not cut off";
+    const double placedHeard = segments.back().end - segments.back().start;
+    EXPECT_GT(placedHeard, lengthOf("SndPocket") * 0.6) << "the placed pocket, picked up again";
 }
 
 // A sound that cannot be played still ends the one playing, as any new sound does.
