@@ -3,6 +3,9 @@
 # Writes out/art-sheet.png: every picture as the game will see it, decoded from
 # resources/images/*.zbmp with its key colour made transparent, on a checkerboard and named.
 # The stage backdrop is drawn in copy mode, so it is shown whole, red corner included.
+# Below them, the palette strip at 1x and at the size of an 800 x 600 screen: every part on the
+# palette's face, and beneath it as the palette composes it (softened copy under the sharp
+# picture), so the edges can be judged against the colour they are shown on.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -44,5 +47,17 @@ done < "$tmp/list"
 # shellcheck disable=SC2046
 # shellcheck disable=SC2046,SC2086
 montage -label '%c' $(cat "$tmp/tiles.txt") -tile 10x -geometry '240x240>+8+8' -background '#d8d8d8' \
-    $font_option -pointsize 13 out/art-sheet.png
+    $font_option -pointsize 13 "$tmp/pictures.png"
+
+strips=""
+for size in 1 800x600; do
+    python3 tools/art/palette-strip.py resources "$size" "$tmp/strip-$size.png"
+    [ "$size" = 1 ] && title="The palette at 1x" || title="The palette on an 800 x 600 screen"
+    # shellcheck disable=SC2086
+    convert -background '#d8d8d8' $font_option -pointsize 15 label:"$title: each part on the palette's face, and below it as the palette composes it" \
+        "$tmp/strip-$size.png" -gravity west -append -bordercolor '#d8d8d8' -border 8 "$tmp/labelled-$size.png"
+    strips="$strips $tmp/labelled-$size.png"
+done
+# shellcheck disable=SC2086
+convert "$tmp/pictures.png" $strips -background '#d8d8d8' -gravity west -append +repage out/art-sheet.png
 echo "out/art-sheet.png"

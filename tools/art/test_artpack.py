@@ -13,6 +13,8 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import artpack  # noqa: E402
 
+palette_strip = __import__("palette-strip")
+
 
 def filter_rows(pixels, width, height, kind, bpp):
     """Encodes raw rows with one PNG filter type: the inverse of what the packer undoes."""
@@ -170,6 +172,30 @@ class Packing(unittest.TestCase):
                 (Path(tmp) / "T.svg").write_text(root + "</svg>")
                 with self.assertRaises(artpack.ArtError):
                     artpack.pack(Path(tmp), Path(tmp), "T")
+
+
+class PaletteStrip(unittest.TestCase):
+    """The strip must show the palette as the game composes it, so its filter is the game's."""
+
+    def test_filter_darkens_flat_areas_and_keeps_the_border(self):
+        white = bytes([255] * (10 * 10 * 3))
+        out = palette_strip.filtered(white, 10, 10)
+        self.assertEqual(out[3 * (2 * 10 + 2)], 245)
+        self.assertEqual(out[3 * (7 * 10 + 7) + 2], 245)
+        self.assertEqual(out[0], 255)
+        self.assertEqual(out[3 * (1 * 10 + 5)], 255)
+        small = bytes(range(4 * 4 * 3))
+        self.assertEqual(palette_strip.filtered(small, 4, 4), small)
+
+    def test_nearest_pixel_resize_and_keyed_drawing(self):
+        # 4 x 2 to 3 x 1 at scale 4/3 takes source columns trunc(j * 4/3), j = 1..3 (1, 2 and 4, from
+        # one) of source row trunc(1 * 2) = 2.
+        source = bytes([0] * 12 + [10, 0, 0, 20, 0, 0, 30, 0, 0, 40, 0, 0])
+        self.assertEqual(palette_strip.resized(4, 2, source, 4 / 3), (3, 1, bytes([10, 0, 0, 20, 0, 0, 40, 0, 0])))
+        # The top-left colour is the key: those pixels leave the tile as it was.
+        tile = bytearray(b"\x07" * (3 * 3))
+        palette_strip.draw_keyed(tile, 3, 0, 0, 3, 1, bytes([1, 2, 3, 9, 9, 9, 1, 2, 3]))
+        self.assertEqual(bytes(tile), b"\x07\x07\x07\x09\x09\x09\x07\x07\x07")
 
 
 if __name__ == "__main__":
