@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/FileCommands.h"
 
+#include "app/FileDialogSafety.h"
 #include "app/PictureExport.h"
 #include "app/PrintPicture.h"
 #include "app/core/Commands.h"
@@ -88,7 +89,10 @@ QFileDialog& FileDialogOf(QFileDialog*& kept, QWidget* owner, const TGame& game,
         // Qt's own dialog everywhere: it looks the same on every desktop and tests can drive it.
         made->setOption(QFileDialog::DontUseNativeDialog);
         made->setOption(QFileDialog::HideNameFilterDetails);
-        made->setOption(QFileDialog::ReadOnly, false);
+        // Nothing in the dialogs may delete, rename or move a file. Open changes nothing on
+        // the disk; Save keeps its New Folder button, which destroys nothing.
+        made->setOption(QFileDialog::ReadOnly, acceptMode == QFileDialog::AcceptOpen);
+        KeepFilesSafe(*made);
         made->setNameFilters(QtNameFilters(entries));
         if (acceptMode == QFileDialog::AcceptSave) {
             made->selectFile(QString::fromLatin1(kSaveDialogFileName));
