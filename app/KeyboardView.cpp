@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/KeyboardView.h"
 
+#include "dialogs/FocusRing.h"
 #include "pointer/PointerTracker.h"
 
 #include <QKeyEvent>
@@ -12,23 +13,8 @@
 
 namespace {
 
-// The ring: a bright band between two dark lines, so it shows on the sky, on every fruit
-// and on the palette alike; its inner edge stands one pixel off the item (logical pixels).
-constexpr int kRingGap = 1;
-constexpr int kRingDarkWidth = 1;
-constexpr int kRingBrightWidth = 3;
-constexpr int kRingOutset = kRingGap + 2 * kRingDarkWidth + kRingBrightWidth;
-const QColor kRingDark(20, 20, 60);
-const QColor kRingBright(255, 214, 0);
 // The name shows as long as a balloon of a rested-on item does.
 constexpr int kFocusHintMs = (kHintHideTick - kHintShowTick) * 200;
-
-void fillFrame(QPainter& painter, const QRect& outer, int width, const QColor& colour) {
-    painter.fillRect(QRect(outer.left(), outer.top(), outer.width(), width), colour);
-    painter.fillRect(QRect(outer.left(), outer.bottom() - width + 1, outer.width(), width), colour);
-    painter.fillRect(QRect(outer.left(), outer.top(), width, outer.height()), colour);
-    painter.fillRect(QRect(outer.right() - width + 1, outer.top(), width, outer.height()), colour);
-}
 
 } // namespace
 
@@ -119,7 +105,7 @@ void TKeyboardView::Refresh() {
     std::optional<TRect> ring = play_.RingRect();
     if (ring) {
         const std::int32_t outset =
-            static_cast<std::int32_t>(std::ceil((kRingOutset + 1) * std::max(1.0, device_.Ratio)));
+            static_cast<std::int32_t>(std::ceil((kFocusRingOutset + 1) * std::max(1.0, device_.Ratio)));
         ring = TRect{ring->Left - outset, ring->Top - outset, ring->Right + outset, ring->Bottom + outset};
     }
     if (ring != ringDrawn_) {
@@ -148,21 +134,16 @@ std::optional<QRect> TKeyboardView::RingArea() const {
         return std::nullopt;
     }
     const QRect device(QPoint(item->Left, item->Top), QPoint(item->Right - 1, item->Bottom - 1));
-    const QRect logical = device_.ToLogical(device.translated(device_.Offset));
-    const int outset = kRingOutset;
-    return logical.adjusted(-outset, -outset, outset, outset);
+    return device_.ToLogical(device.translated(device_.Offset));
 }
 
 void TKeyboardView::PaintRing(QPainter& painter, const QRect& area) const {
     const std::optional<QRect> ring = RingArea();
-    if (!ring || !ring->intersects(area)) {
+    if (!ring ||
+        !ring->adjusted(-kFocusRingOutset, -kFocusRingOutset, kFocusRingOutset, kFocusRingOutset).intersects(area)) {
         return;
     }
-    fillFrame(painter, *ring, kRingDarkWidth, kRingDark);
-    const QRect bright = ring->adjusted(kRingDarkWidth, kRingDarkWidth, -kRingDarkWidth, -kRingDarkWidth);
-    fillFrame(painter, bright, kRingBrightWidth, kRingBright);
-    const int inner = kRingDarkWidth + kRingBrightWidth;
-    fillFrame(painter, ring->adjusted(inner, inner, -inner, -inner), kRingDarkWidth, kRingDark);
+    PaintFocusRing(painter, *ring);
 }
 
 void TKeyboardView::NameFocusedItem() {
@@ -174,7 +155,7 @@ void TKeyboardView::NameFocusedItem() {
         return;
     }
     // Below the ring's middle, as below an arrow pointer resting there.
-    const QPoint anchor = window_.mapToGlobal(QPoint(ring->center().x(), ring->bottom()));
+    const QPoint anchor = window_.mapToGlobal(QPoint(ring->center().x(), ring->bottom() + kFocusRingOutset));
     hints_.ShowKindFeedbackAt(PartKindOf(game_, *item->Layer), game_.Settings, anchor);
     hintEnd_.start();
 }

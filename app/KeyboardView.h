@@ -52,7 +52,7 @@ public:
     std::function<void()> OnSceneChanged;
 
 private:
-    // The ring's rectangle in the window's logical pixels, if one shows.
+    // The rectangle the ring goes round, in the window's logical pixels, if one shows.
     std::optional<QRect> RingArea() const;
     void NameFocusedItem();
 

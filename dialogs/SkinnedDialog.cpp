@@ -2,6 +2,7 @@
 #include "dialogs/SkinnedDialog.h"
 
 #include "dialogs/DialogFont.h"
+#include "dialogs/FocusRing.h"
 #include "graphics/GraphicsEx.h"
 #include "graphics/ListOfImages.h"
 #include "layers/Compositor.h"
@@ -149,6 +150,13 @@ void TSkinnedDialog::paintEvent(QPaintEvent* /*event*/) {
     painter.setPen(QPen(Qt::black, 0));
     constexpr qreal kCornerRadius = kCornerDiameter / 2.0;
     painter.drawRoundedRect(QRect(0, 0, width() - 1, height() - 1), kCornerRadius, kCornerRadius);
+    // Once the focus moved by a key (the toolkit notes it until the next press of the mouse),
+    // the game's focus ring goes round the focused control.
+    if (testAttribute(Qt::WA_KeyboardFocusChange)) {
+        if (const QWidget* focused = focusWidget(); focused != nullptr && focused->parentWidget() == this) {
+            PaintFocusRing(painter, focused->geometry());
+        }
+    }
 }
 
 void TSkinnedDialog::Invalidate(const std::optional<TRect>& /*area*/) {
@@ -224,7 +232,16 @@ bool TSkinnedDialog::FormKeyDown(int key) {
     return true;
 }
 
+void TSkinnedDialog::HideFocusRing() {
+    // A press on the surface moves no focus, so the toolkit would keep the ring's note.
+    if (testAttribute(Qt::WA_KeyboardFocusChange)) {
+        setAttribute(Qt::WA_KeyboardFocusChange, false);
+        update();
+    }
+}
+
 void TSkinnedDialog::mousePressEvent(QMouseEvent* event) {
+    HideFocusRing();
     FormMouseDown(event->button(), event->buttons(), event->position().toPoint());
 }
 
@@ -249,6 +266,12 @@ bool TSkinnedDialog::eventFilter(QObject* watched, QEvent* event) {
     // The dialog sees keys before its controls, so Esc works wherever the focus is.
     if (event->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent*>(event)->key())) {
         return true;
+    }
+    // The focus ring is painted on the dialog's surface round the focused control.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        update();
+    } else if (event->type() == QEvent::MouseButtonPress) {
+        HideFocusRing();
     }
     return QDialog::eventFilter(watched, event);
 }

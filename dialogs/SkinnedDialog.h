@@ -87,6 +87,8 @@ protected:
 
 private:
     void FormShow();
+    // A press of the mouse takes the keyboard's focus ring away.
+    void HideFocusRing();
 
     // TPointerHost: the dialog repaints whole, since it is small.
     void Invalidate(const std::optional<TRect>& area) override;

@@ -6,7 +6,8 @@ game with the toolkit's accessibility on. Through the accessibility library it c
 names, roles and key bindings of the toolbar buttons, the fruit buttons and the palette
 items, that the apple's button is the selected one, that the press action of "Pear" puts the
 pear on stage, that the keyboard's focus is the reader's, and that a part put on with the
-keyboard is listed, named and placed on the stage, and goes from the list again with Ctrl+Z.
+keyboard is listed, named and placed on the stage, and goes from the list again with Ctrl+Z;
+and that the Options dialog shows its check boxes and buttons by their labels.
 
 Usage: accessibility.py GAME WORK_DIR
 Must run with Debian's own interpreter (/usr/bin/python3), the one the library is built for.
@@ -35,6 +36,8 @@ KEY_BINDINGS = {"New": "Ctrl+N", "Open": "Ctrl+O", "Save": "Ctrl+S", "Print": "C
 FRUITS = ["Lemon", "Cherry", "Apple", "Pumpkin", "Peach", "Pineapple", "Tomato", "Orange", "Watermelon", "Pear"]
 PALETTE_NAMES = {"Eye", "Ear", "Nose", "Mouth", "Mustache", "Hat", "Bow tie", "Eyebrow", "Walking stick",
                  "Watch", "a pocket with the handkerchief"}
+DIALOG_CONTROLS = [("Sounds", "check box"), ("Show hints", "check box"), ("OK", "push button"),
+                   ("Cancel", "push button")]
 # The fruit buttons, then the palette, whose first item is an eye.
 TABS_TO_FIRST_EYE = len(FRUITS) + 1
 # The stage's width and height in the window at this screen size.
@@ -211,6 +214,15 @@ def check_reader_view(session, program, failures):
         failures.append("Undo did not become enabled after the eye was put on")
     session.xdotool("key", "ctrl+z")
     poll(lambda: named("Eye", "image") is None, "the eye taken off by Ctrl+Z is still listed")
+
+    # The Options dialog's controls, by their labels.
+    named("Options", "push button").queryAction().doAction(0)
+    poll(lambda: named("Sounds", "check box"), "the Options dialog's Sounds check box is not listed")
+    for name, role in DIALOG_CONTROLS:
+        if named(name, role) is None:
+            failures.append(f"the Options dialog shows no {role} named {name!r}")
+    session.xdotool("key", "Escape")
+    poll(lambda: named("Sounds", "check box") is None, "Esc did not close the Options dialog")
 
 
 def main(argv):

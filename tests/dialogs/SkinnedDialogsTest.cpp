@@ -374,6 +374,29 @@ TEST_F(SkinnedDialogsTest, ControlsKeepTheirOwnHandAndNothingOverridesTheCursor)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// The game's focus ring goes round the focused control only once a key moved the focus, and a
+// press of the mouse takes it away again.
+TEST_F(SkinnedDialogsTest, Options_TheFocusRingFollowsTheKeysOnly) {
+    constexpr QRgb kRingBright = 0xFFD600;
+    TSettings settings = StartSettings();
+    TfrmSettings dialog(settings, nullptr);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.btnOk->setFocus();
+    // A point on the ring's bright band, left of a control's middle.
+    const auto ringBeside = [&](const QWidget* control) {
+        return ShownAt(dialog, QPoint(control->x() - 3, control->y() + control->height() / 2)) == kRingBright;
+    };
+    EXPECT_FALSE(ringBeside(dialog.btnOk)) << "no ring before a key moved the focus";
+    QTest::keyClick(dialog.btnOk, Qt::Key_Tab);
+    ASSERT_EQ(dialog.focusWidget(), dialog.btnCancel);
+    EXPECT_TRUE(ringBeside(dialog.btnCancel));
+    EXPECT_FALSE(ringBeside(dialog.btnOk));
+    QTest::mouseClick(&dialog, Qt::LeftButton, {}, QPoint(150, 60));
+    EXPECT_FALSE(ringBeside(dialog.btnCancel)) << "a press of the mouse takes the ring away";
+}
+
 TEST_F(SkinnedDialogsTest, About_EscapeAndEnterClose) {
     for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
         TfrmAbout dialog(nullptr);
