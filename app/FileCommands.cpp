@@ -141,9 +141,9 @@ std::int32_t PaletteImageCount(const TGame& game) {
     return pictures.FirstPaletteImage < 0 ? 0 : pictures.ImageStore.Count() - pictures.FirstPaletteImage;
 }
 
-void RefreshAfterLoad(TGame& game, TCommandHost& host) {
+void RefreshAfterLoad(TGame& game, TShell& shell) {
     UpdateUndoRedoButtons(game);
-    host.Invalidate(std::nullopt);
+    shell.Invalidate(std::nullopt);
 }
 
 } // namespace
@@ -190,7 +190,7 @@ std::int32_t SaveCommand(TGame& game, TFileDialogs& dialogs) {
     return written ? fileType : 0;
 }
 
-void OpenCommand(TGame& game, TFileDialogs& dialogs, TCommandHost& host) {
+void OpenCommand(TGame& game, TFileDialogs& dialogs, TShell& shell) {
     const QList<TFilterEntry> entries = ParseFilter(kOpenDialogFilter);
     QFileDialog& OpenImageDlg = FileDialogOf(dialogs.OpenImageDlg, dialogs.Owner, game, entries,
                                              QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
@@ -200,20 +200,20 @@ void OpenCommand(TGame& game, TFileDialogs& dialogs, TCommandHost& host) {
     }
     // Damaged compressed data throws here and the general error report ends the command.
     LoadSceneFile(game, *fileName);
-    RefreshAfterLoad(game, host);
+    RefreshAfterLoad(game, shell);
     // The help file is found by its plain name in the start folder.
     QDir::setCurrent(QString::fromStdString(game.Window.StartDirectory));
     RememberFolder(game, *fileName);
 }
 
-void OpenSceneFileAtStart(TGame& game, TCommandHost& host, const std::string& fileName) {
+void OpenSceneFileAtStart(TGame& game, TShell& shell, const std::string& fileName) {
     // Made absolute, so the folder remembered for the dialogs is a real one. The name stays the
     // bytes it was given: a round trip through a QString would lose those that are not UTF-8.
     std::error_code error;
     const std::filesystem::path absolutePath = std::filesystem::absolute(fileName, error).lexically_normal();
     const std::string absolute = error ? fileName : absolutePath.string();
     LoadSceneFile(game, absolute);
-    RefreshAfterLoad(game, host);
+    RefreshAfterLoad(game, shell);
     RememberFolder(game, absolute);
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/core/CommandHost.h"
 #include "app/core/GameState.h"
+#include "app/core/Shell.h"
 
 #include <QImage>
 
@@ -36,7 +36,7 @@ struct TFileDialogs {
 // The commands that write and read files and print, run from the toolbar and the shortcuts.
 // Save returns the file type it wrote, 0 when the dialog was cancelled or the writing failed.
 std::int32_t SaveCommand(TGame& game, TFileDialogs& dialogs);
-void OpenCommand(TGame& game, TFileDialogs& dialogs, TCommandHost& host);
+void OpenCommand(TGame& game, TFileDialogs& dialogs, TShell& shell);
 void PrintCommand(TGame& game, TFileDialogs& dialogs);
 
 // Writes the chosen file type; failures are shown by the writers. Returns whether the
@@ -49,4 +49,4 @@ bool SaveAs(TGame& game, const std::string& fileName, std::int32_t fileType);
 bool LoadSceneFile(TGame& game, const std::string& fileName);
 
 // Opens a scene file given on the command line, as Open would after its dialog.
-void OpenSceneFileAtStart(TGame& game, TCommandHost& host, const std::string& fileName);
+void OpenSceneFileAtStart(TGame& game, TShell& shell, const std::string& fileName);

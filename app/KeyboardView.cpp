@@ -49,7 +49,7 @@ std::optional<TPlayKey> PlayKeyOf(const QKeyEvent& event) {
     }
 }
 
-TKeyboardView::TKeyboardView(TGame& game, TGamePointer& pointer, TCommandHost& host, TPointerHost& pointerHost,
+TKeyboardView::TKeyboardView(TGame& game, TGamePointer& pointer, TShell& host, TPointerHost& pointerHost,
                              QWidget& window, THintsAndSounds& hints, const TDevicePixels& device)
     : game_(game), pointerHost_(pointerHost), window_(window), hints_(hints), device_(device),
       carrier_(game, pointer, pointerHost), play_(game, carrier_, host) {

@@ -3,10 +3,10 @@
 
 #include "app/DevicePixels.h"
 #include "app/HintsAndSounds.h"
-#include "app/core/CommandHost.h"
 #include "app/core/GamePointer.h"
 #include "app/core/KeyboardPlay.h"
 #include "app/core/PartCarrier.h"
+#include "app/core/Shell.h"
 
 #include <QTimer>
 
@@ -27,7 +27,7 @@ std::optional<TPlayKey> PlayKeyOf(const QKeyEvent& event);
 // settings allow. Until the first Tab or arrow key it draws nothing and names nothing.
 class TKeyboardView {
 public:
-    TKeyboardView(TGame& game, TGamePointer& pointer, TCommandHost& host, TPointerHost& pointerHost, QWidget& window,
+    TKeyboardView(TGame& game, TGamePointer& pointer, TShell& host, TPointerHost& pointerHost, QWidget& window,
                   THintsAndSounds& hints, const TDevicePixels& device);
 
     TKeyboardPlay& Play() { return play_; }

@@ -67,7 +67,7 @@ TLastPicture::TLastPicture(TGame& game, QWidget& window, std::chrono::millisecon
     window.installEventFilter(this);
 }
 
-void TLastPicture::OpenAtStart(TCommandHost& host) {
+void TLastPicture::OpenAtStart(TShell& shell) {
     if (!keeping_) {
         return;
     }
@@ -91,7 +91,7 @@ void TLastPicture::OpenAtStart(TCommandHost& host) {
     }
     written_ = MarkScenes(game_);
     UpdateUndoRedoButtons(game_);
-    host.Invalidate(std::nullopt);
+    shell.Invalidate(std::nullopt);
 }
 
 void TLastPicture::WriteNow() {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/core/CommandHost.h"
 #include "app/core/GameState.h"
+#include "app/core/Shell.h"
 
 #include <QObject>
 #include <QTimer>
@@ -29,7 +29,7 @@ public:
     TLastPicture(TGame& game, QWidget& window, std::chrono::milliseconds settle = kSettleDelay);
 
     // Opens the kept picture, when there is one, as the picture on the fruits.
-    void OpenAtStart(TCommandHost& host);
+    void OpenAtStart(TShell& shell);
     // Writes the picture now, if it is kept and changed since it was last written or opened.
     void WriteNow();
 

@@ -7,11 +7,8 @@
 #include "app/PictureExport.h"
 #include "app/PictureGuard.h"
 #include "app/ShortcutKeys.h"
-#include "app/StartHeap.h"
-#include "app/SurfacePixels.h"
 #include "app/WindowShape.h"
 #include "app/core/DisplayRebuild.h"
-#include "app/core/FruitStage.h"
 #include "app/core/HintTexts.h"
 #include "app/core/ParentSettings.h"
 #include "app/core/StartUp.h"
@@ -19,8 +16,6 @@
 #include "dialogs/SettingsStore.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmSettings.h"
-#include "graphics/RowBands.h"
-#include "platform/qt/CompiledResources.h"
 #include "platform/qt/CursorFile.h"
 
 #include <QApplication>
@@ -30,13 +25,11 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace {
 
@@ -54,142 +47,29 @@ constexpr std::int32_t kStageDropSlack = 10;
 
 const char* const kGrabHandResource = "curGrabHand";
 
-// Rows converted and drawn at a time: a strip of the widest window stays within the
-// processor's second-level cache, and the scratch picture stays this small whatever the area.
-constexpr int kStripRows = 32;
-// Below this many rows, converting an area on one thread is quicker than waking others.
-constexpr std::int32_t kMinSurfaceBandRows = 128;
-
-// True where strips drawn one below the other land on whole device rows: the logical position
-// of each strip, multiplied back by a power-of-two ratio, is exact.
-bool StripsLandExactly(double ratio) {
-    int exponent = 0;
-    return std::frexp(ratio, &exponent) == 0.5;
-}
-
-// The 32-bit picture in memory a painter paints on, where it puts device pixels 1:1 on the
-// picture's pixels at the given ratio: the window's backing store, or a picture the window is
-// grabbed into. A window device pixel (x, y) is the picture's pixel (x, y) + Shift.
-struct TSurfacePixels {
-    std::uint8_t* Bits = nullptr;
-    qsizetype BytesPerRow = 0;
-    QRect Rect;
-    QPoint Shift;
-    // What the paint may change, in the picture's pixels; empty: all of it.
-    QRegion Clip;
-
-    std::uint32_t* Row(int y) const { return reinterpret_cast<std::uint32_t*>(Bits + y * BytesPerRow); }
-    // The parts of a rectangle of the picture the paint may change.
-    QRegion Writable(const QRect& target) const { return Clip.isEmpty() ? QRegion(target) : Clip.intersected(target); }
-};
-
-std::optional<TSurfacePixels> surfaceUnder(const QPainter& painter, double ratio) {
-    const QPaintEngine* engine = painter.paintEngine();
-    const QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
-    if (device == nullptr || device->devType() != QInternal::Image) {
-        return std::nullopt;
-    }
-    const QImage& image = *static_cast<const QImage*>(device);
-    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied &&
-        image.format() != QImage::Format_ARGB32) {
-        return std::nullopt;
-    }
-    const QTransform transform = painter.deviceTransform();
-    const QPointF shift(transform.dx(), transform.dy());
-    if (transform.type() > QTransform::TxScale || transform.m11() != ratio || transform.m22() != ratio ||
-        shift != QPointF(shift.toPoint())) {
-        return std::nullopt;
-    }
-    // The painter has the picture to itself while it paints, so its pixels are not shared and
-    // are the ones the painter draws on: written in place, they are not detached.
-    return TSurfacePixels{const_cast<std::uint8_t*>(image.constBits()), image.bytesPerLine(), image.rect(),
-                          shift.toPoint(), engine->systemClip()};
-}
-
-// Puts the screen buffer on the widget, converting only the area being painted. The area is
-// turned into 32-bit pixels here, in the backing store's own format, so the painter only
-// copies rows instead of converting every pixel through its general blending path. It is
-// converted and drawn a strip of rows at a time, so the scratch picture stays small.
-class TPaintContext : public TDeviceContext {
+// Puts an area of the screen buffer (its device pixels) on the window with a painter, the
+// rows wrapped as they are, without copying them: 1:1 on the window's device pixels, the
+// design area starting at the offset.
+class TBufferOnWindow : public TDeviceContext {
 public:
-    TPaintContext(QPainter& painter, const QRect& area, QImage& scratch)
-        : painter_(painter), area_(area), scratch_(scratch) {}
-    // Device pixels of the buffer put 1:1 on the window's device pixels, starting at offset.
-    TPaintContext(QPainter& painter, const QRect& area, QImage& scratch, const TDevicePixels& device)
-        : painter_(painter), area_(area), scratch_(scratch), device_(device) {}
+    TBufferOnWindow(QPainter& painter, const QRect& area, const TDevicePixels& device)
+        : painter_(painter), area_(area), device_(device) {}
     void drawBgr24(const std::uint8_t* bits, std::int32_t width, std::int32_t height,
                    std::int32_t bytesPerRow) override {
         const QRect area = area_.intersected(QRect(0, 0, width, height));
         if (area.isEmpty()) {
             return;
         }
-        if (convertOntoSurface(bits, bytesPerRow, area)) {
-            return;
-        }
-        const int stripRows =
-            !device_ || StripsLandExactly(device_->Ratio) ? std::min(kStripRows, area.height()) : area.height();
-        if (scratch_.width() < area.width() || scratch_.height() < stripRows) {
-            scratch_ = QImage(QSize(area.width(), stripRows).expandedTo(scratch_.size()), QImage::Format_RGB32);
-        }
-        for (int top = 0; top < area.height(); top += stripRows) {
-            const QRect strip(area.left(), area.top() + top, area.width(), std::min(stripRows, area.height() - top));
-            convertStrip(bits, bytesPerRow, strip);
-            drawStrip(strip);
-        }
+        QImage image(bits, width, height, bytesPerRow, QImage::Format_BGR888);
+        image.setDevicePixelRatio(device_.Ratio);
+        const QPoint at = area.topLeft() + device_.Offset;
+        painter_.drawImage(QPointF(at.x() / device_.Ratio, at.y() / device_.Ratio), image, QRectF(area));
     }
 
 private:
-    // Where the painter paints on a 32-bit picture in memory (see surfaceUnder), the area is
-    // converted straight into it, a band of rows per thread for a large area; false, doing
-    // nothing, on any other surface.
-    bool convertOntoSurface(const std::uint8_t* bits, std::int32_t bytesPerRow, const QRect& area) {
-        const std::optional<TSurfacePixels> surface = surfaceUnder(painter_, device_ ? device_->Ratio : 1.0);
-        if (!surface) {
-            return false;
-        }
-        const QPoint shift = surface->Shift + (device_ ? device_->Offset : QPoint());
-        if (!surface->Rect.contains(area.translated(shift))) {
-            return false;
-        }
-        for (const QRect& target : surface->Writable(area.translated(shift))) {
-            const QRect from = target.translated(-shift);
-            ForEachRowBand(
-                from.height(), RowBandCount(from.height(), kMinSurfaceBandRows), [&](std::int32_t, TRowBand band) {
-                    for (std::int32_t row = band.Top; row < band.Bottom; ++row) {
-                        const std::uint8_t* pixels = bits + static_cast<std::size_t>(from.top() + row) * bytesPerRow +
-                                                     static_cast<std::size_t>(from.left()) * kBytesPerPixel;
-                        Bgr24ToRgb32(pixels, surface->Row(target.top() + row) + target.left(), from.width());
-                    }
-                });
-        }
-        return true;
-    }
-
-    void convertStrip(const std::uint8_t* bits, std::int32_t bytesPerRow, const QRect& strip) {
-        std::uint8_t* target = scratch_.bits();
-        const qsizetype targetBytesPerRow = scratch_.bytesPerLine();
-        for (int row = 0; row < strip.height(); ++row) {
-            const std::uint8_t* from =
-                bits + static_cast<std::size_t>(strip.top() + row) * bytesPerRow + strip.left() * kBytesPerPixel;
-            Bgr24ToRgb32(from, reinterpret_cast<std::uint32_t*>(target + row * targetBytesPerRow), strip.width());
-        }
-    }
-
-    void drawStrip(const QRect& strip) {
-        if (!device_) {
-            painter_.drawImage(strip.topLeft(), scratch_, QRect(QPoint(0, 0), strip.size()));
-            return;
-        }
-        scratch_.setDevicePixelRatio(device_->Ratio);
-        const QPoint at = strip.topLeft() + device_->Offset;
-        painter_.drawImage(QPointF(at.x() / device_->Ratio, at.y() / device_->Ratio), scratch_,
-                           QRectF(QPointF(0, 0), QSizeF(strip.size())));
-    }
-
     QPainter& painter_;
     QRect area_;
-    QImage& scratch_;
-    std::optional<TDevicePixels> device_;
+    const TDevicePixels& device_;
 };
 
 QScreen* screenOf(const QWidget& widget) {
@@ -200,8 +80,12 @@ QScreen* screenOf(const QWidget& widget) {
 } // namespace
 
 TMainForm::TMainForm(TGame& game)
-    : QWidget(nullptr, Qt::FramelessWindowHint), game_(game), hints_(this), pointer_(game, *this, *this),
-      keyboard_(game, pointer_, *this, *this, *this, hints_, device_), fileDialogs_(this), mainTimer_(this) {
+    : QWidget(nullptr, Qt::FramelessWindowHint), game_(game), hints_(this), pointer_(game, *this),
+      keyboard_(game, pointer_, *this, *this, *this, hints_, device_), fileDialogs_(this), mainTimer_(this),
+      pacer_(*this, [this](const QRect& area) {
+          invalidated_ |= area;
+          update(area);
+      }) {
     setWindowTitle(QStringLiteral("FRUITS"));
     QPalette face = palette();
     face.setColor(QPalette::Window, kFaceColour);
@@ -217,16 +101,12 @@ TMainForm::TMainForm(TGame& game)
     connect(&mainTimer_, &QTimer::timeout, this, &TMainForm::mainTimerTimer);
     mainTimer_.start();
     ReleaseHintWhenFocusLeaves(*this, hints_);
-    frameEnd_.setSingleShot(true);
-    frameEnd_.setTimerType(Qt::PreciseTimer);
-    connect(&frameEnd_, &QTimer::timeout, this, &TMainForm::ReleaseWaitingArea);
     InstallGameAccessibility(*this);
     FormCreate();
 }
 
 TMainForm::~TMainForm() {
     mainTimer_.stop();
-    frameEnd_.stop();
 }
 
 void TMainForm::FormCreate() {
@@ -363,76 +243,30 @@ void TMainForm::Invalidate(const std::optional<TRect>& area) {
     game_.Window.RenderPending = true;
     if (!area) {
         // The whole window is painted at once, the held-back area with it.
-        frameEnd_.stop();
-        waiting_ = QRect();
+        pacer_.Forget();
         invalidated_ = rect();
         update();
         return;
     }
     const QRect device(QPoint(area->Left, area->Top), QPoint(area->Right - 1, area->Bottom - 1));
     const QRect logical = PlainPixels() ? device : device_.ToLogical(device.translated(device_.Offset));
-    if (HoldUntilFrameEnd(logical)) {
+    if (pacer_.Hold(logical)) {
         return;
     }
     invalidated_ |= logical;
     update(logical);
 }
 
-bool TMainForm::HoldUntilFrameEnd(const QRect& logical) {
-    const std::chrono::steady_clock::time_point now = paintClock_();
-    if (!waiting_.isEmpty()) {
-        waiting_ |= logical;
-        // A frame end that came and went without its timer (a busy event loop) holds nothing
-        // back any longer.
-        if (now >= waitingUntil_) {
-            ReleaseWaitingArea();
-        }
-        return true;
-    }
-    const std::chrono::nanoseconds frame = FrameInterval();
-    if (!lastPaint_ || now - *lastPaint_ >= frame) {
-        return false;
-    }
-    waiting_ = logical;
-    waitingUntil_ = *lastPaint_ + frame;
-    frameEnd_.start(std::chrono::ceil<std::chrono::milliseconds>(waitingUntil_ - now));
-    return true;
-}
-
-void TMainForm::ReleaseWaitingArea() {
-    frameEnd_.stop();
-    const QRect area = std::exchange(waiting_, QRect());
-    if (area.isEmpty()) {
-        return;
-    }
-    invalidated_ |= area;
-    update(area);
-}
-
-std::chrono::nanoseconds TMainForm::FrameInterval() const {
-    if (frameInterval_) {
-        return *frameInterval_;
-    }
-    // A screen that reports no refresh rate is taken to refresh at 60 Hz.
-    const double rate = screenOf(*this)->refreshRate();
-    return std::chrono::nanoseconds(std::llround(1e9 / (rate >= 1.0 ? rate : 60.0)));
-}
-
-void TMainForm::SetPaintPacing(TPaintClock clock, std::optional<std::chrono::nanoseconds> frame) {
-    paintClock_ = std::move(clock);
-    frameInterval_ = frame;
-}
-
 void TMainForm::RepaintNow() {
     // The toolkit paints everything still pending with it, so the paint recomposes all of it.
-    const QRect area = invalidated_.united(waiting_);
-    frameEnd_.stop();
+    const QRect area = invalidated_.united(pacer_.Waiting());
+    pacer_.StopFrameEnd();
     if (area.isEmpty()) {
-        waiting_ = QRect();
+        pacer_.Forget();
         repaint();
     } else {
         repaint(area);
-        waiting_ = QRect();
+        pacer_.Forget();
     }
 }
 
@@ -451,42 +285,37 @@ void TMainForm::ShowPointer(TPointerShape shape) {
     }
 }
 
-void TMainForm::WindowPaint(const QRect& area) {
-    if (!PlainPixels()) {
-        PaintAtDeviceScale(area);
-        return;
-    }
-    TSceneState& scene = game_.Scene;
-    if (game_.Window.RenderPending) {
-        // The area being painted holds every area invalidated since the last paint.
-        const QRect composed = CompositionArea(area);
-        composer_.Compose(game_, TRect{composed.left(), composed.top(), composed.right() + 1, composed.bottom() + 1});
-        game_.Window.RenderPending = false;
-        ++compositions_;
-    }
-    QPainter painter(this);
-    TPaintContext context(painter, area, paintScratch_);
-    scene.ScreenBuffer->Show(context);
-    ReportFirstPaint();
-}
-
-void TMainForm::PaintAtDeviceScale(const QRect& area) {
+void TMainForm::paintEvent(QPaintEvent* event) {
+    invalidated_ = QRect();
+    pacer_.Painted();
+    const QRect area = event->rect();
     const QRect windowDevice = device_.ToDevice(area);
     const QRect bufferRect(QPoint(0, 0), DeviceWindowSize());
-    const QRect buffer = windowDevice.translated(-device_.Offset).intersected(bufferRect);
-    const QRect composed = device_.ToDevice(CompositionArea(area)).translated(-device_.Offset).intersected(bufferRect);
-    if (game_.Window.RenderPending && !composed.isEmpty()) {
-        composer_.Compose(game_, TRect{composed.left(), composed.top(), composed.right() + 1, composed.bottom() + 1});
-        game_.Window.RenderPending = false;
-        ++compositions_;
+    if (game_.Window.RenderPending) {
+        // The area being painted holds every area invalidated since the last paint. With
+        // plain pixels the window's and the buffer's pixels are the same, and the composer
+        // keeps to the buffer itself.
+        const QRect composed =
+            PlainPixels() ? CompositionArea(area)
+                          : device_.ToDevice(CompositionArea(area)).translated(-device_.Offset).intersected(bufferRect);
+        if (!composed.isEmpty()) {
+            composer_.Compose(game_,
+                              TRect{composed.left(), composed.top(), composed.right() + 1, composed.bottom() + 1});
+            game_.Window.RenderPending = false;
+            ++compositions_;
+        }
     }
     QPainter painter(this);
+    const QRect buffer = windowDevice.translated(-device_.Offset).intersected(bufferRect);
     if (!buffer.isEmpty()) {
-        TPaintContext context(painter, buffer, paintScratch_, device_);
+        TBufferOnWindow context(painter, buffer, device_);
         game_.Scene.ScreenBuffer->Show(context);
     }
     if (game_.Window.FullScreen) {
         FillAroundTheDesignArea(painter, windowDevice);
+    }
+    if (keyboard_.Play().Focus().Visible()) {
+        keyboard_.PaintRing(painter, area);
     }
     ReportFirstPaint();
 }
@@ -499,18 +328,6 @@ void TMainForm::FillAroundTheDesignArea(QPainter& painter, const QRect& windowDe
         fillFor_ = whole;
     }
     const QRegion fill = fullScreenFill_.intersected(windowDevice);
-    const std::optional<TSurfacePixels> surface = surfaceUnder(painter, device_.Ratio);
-    if (surface && surface->Rect.contains(fill.boundingRect().translated(surface->Shift))) {
-        const std::uint32_t pixel = kFullScreenFill.rgb();
-        const QRegion targets = surface->Clip.isEmpty() ? fill.translated(surface->Shift)
-                                                        : fill.translated(surface->Shift).intersected(surface->Clip);
-        for (const QRect& target : targets) {
-            for (int y = target.top(); y <= target.bottom(); ++y) {
-                std::fill_n(surface->Row(y) + target.left(), target.width(), pixel);
-            }
-        }
-        return;
-    }
     for (const QRect& part : fill) {
         painter.fillRect(QRectF(part.left() / device_.Ratio, part.top() / device_.Ratio, part.width() / device_.Ratio,
                                 part.height() / device_.Ratio),
@@ -524,12 +341,7 @@ void TMainForm::ReportFirstPaint() {
     }
     firstPaintReported_ = true;
     ::ReportFirstPaint();
-    // Queued, so the frame reaches the screen first; a drag starts long after.
-    QTimer::singleShot(0, this, [this] {
-        GrabHand();
-        FlattenStageDecorations(game_);
-        EndStartHeap();
-    });
+    emit FirstFramePainted();
 }
 
 const QCursor& TMainForm::GrabHand() {
@@ -542,7 +354,7 @@ const QCursor& TMainForm::GrabHand() {
 }
 
 void TMainForm::FormKeyDown(const QKeyEvent& event) {
-    ::FormKeyDown(game_, *this, ShortcutKeyOf(event), ShortcutModifiersOf(event.modifiers()));
+    pointer_.KeyDown(ShortcutKeyOf(event), ShortcutModifiersOf(event.modifiers()));
 }
 
 void TMainForm::FormMouseDown(Qt::MouseButton, Qt::MouseButtons held, int x, int y) {
@@ -600,32 +412,8 @@ void TMainForm::MoveWindowBy(std::int32_t dx, std::int32_t dy) {
          y() + static_cast<int>(std::lround(dy / device_.Ratio)));
 }
 
-void TMainForm::ActivateLayer(TLayer& layer) {
-    RunCommand(game_, *this, layer.Kind, &layer);
-}
-
-void TMainForm::SettlePointer() {
-    pointer_.Tracker().Settle();
-}
-
-void TMainForm::CloseWindow() {
-    close();
-}
-
-void TMainForm::SaveToFile() {
-    SaveCommand(game_, fileDialogs_);
-}
-
 bool TMainForm::MayLosePicture(TPictureLoss loss) {
     return ::MayLosePicture(game_, loss, this, [this] { return SaveCommand(game_, fileDialogs_) != 0; });
-}
-
-void TMainForm::OpenFromFile() {
-    OpenCommand(game_, fileDialogs_, *this);
-}
-
-void TMainForm::PrintPicture() {
-    PrintCommand(game_, fileDialogs_);
 }
 
 void TMainForm::ShowOptions() {
@@ -645,28 +433,10 @@ void TMainForm::CopyPicture() {
     CopyPictureToClipboard(game_);
 }
 
-void TMainForm::ShowLayerFeedback(const TLayer& layer) {
-    hints_.ShowLayerFeedback(layer, game_.Settings);
-}
-
 void TMainForm::SayName(const TLayer& item) {
     const std::string sound = GetSoundName(item.Kind);
     if (!sound.empty()) {
         hints_.PlayResourceSound(sound);
-    }
-}
-
-void TMainForm::ReleaseHintBalloon() {
-    hints_.ReleaseHintBalloon();
-}
-
-void TMainForm::paintEvent(QPaintEvent* event) {
-    invalidated_ = QRect();
-    lastPaint_ = paintClock_();
-    WindowPaint(event->rect());
-    if (keyboard_.Play().Focus().Visible()) {
-        QPainter painter(this);
-        keyboard_.PaintRing(painter, event->rect());
     }
 }
 
@@ -687,8 +457,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     // Closing the game's window ends the game, even while a help viewer is still open.
     if (event->isAccepted()) {
         // Nothing is painted on a closed window.
-        frameEnd_.stop();
-        waiting_ = QRect();
+        pacer_.Forget();
         QCoreApplication::quit();
     }
 }

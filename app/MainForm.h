@@ -3,29 +3,29 @@
 
 #include "app/DevicePixels.h"
 #include "app/FileCommands.h"
+#include "app/FramePacer.h"
 #include "app/HintsAndSounds.h"
 #include "app/KeyboardView.h"
-#include "app/core/CommandHost.h"
 #include "app/core/Commands.h"
 #include "app/core/GamePointer.h"
 #include "app/core/GameState.h"
+#include "app/core/Shell.h"
 #include "app/core/WindowComposer.h"
-#include "pointer/PointerHost.h"
 
 #include <QCursor>
-#include <QImage>
-#include <QPainter>
-#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
-#include <functional>
 #include <optional>
 
-// The game's one window: borderless, shaped like the rainbow over the stage plus the palette
-// column and the toolbar strip, its face copied from the screen buffer. It turns the toolkit's
-// events into the pointer tracker's and the commands' calls and does what they ask of a window.
-class TMainForm : public QWidget, public TPointerHost, public TCommandHost, public TLayerFeedback {
+class QPainter;
+
+// The game's one window, a view: borderless, shaped like the rainbow over the stage plus the
+// palette column and the toolbar strip, its face copied from the screen buffer. The toolkit's
+// events go to the game's pointer rules (TGamePointer), which run the commands themselves;
+// what they ask of the toolkit comes back through TShell: pixels, the pointer's shape, the
+// timer, the balloon and the dialogs.
+class TMainForm : public QWidget, public TShell {
     Q_OBJECT
 public:
     explicit TMainForm(TGame& game);
@@ -58,14 +58,16 @@ public:
     bool HoverTimerActive() const { return mainTimer_.isActive(); }
     // How many paints recomposed the picture, for tests and measurements.
     int CompositionCount() const { return compositions_; }
-    // The clock and the frame interval the paints are paced by: the steady clock and the
-    // screen's refresh interval unless a test gives others (a zero interval paints at once).
-    using TPaintClock = std::function<std::chrono::steady_clock::time_point()>;
-    void SetPaintPacing(TPaintClock clock, std::optional<std::chrono::nanoseconds> frame);
+    // The clock and the frame interval the paints are paced by (TFramePacer::SetPacing).
+    void SetPaintPacing(TFramePacer::TClock clock, std::optional<std::chrono::nanoseconds> frame) {
+        pacer_.SetPacing(std::move(clock), frame);
+    }
     // Whether an invalidated area waits for the end of the displayed frame.
-    bool PaintWaiting() const { return !waiting_.isEmpty(); }
+    bool PaintWaiting() const { return !pacer_.Waiting().isEmpty(); }
+    // Makes the grab hand's cursor now, so its first use does not wait for it.
+    void PrepareGrabHand() { GrabHand(); }
 
-    // TPointerHost and TCommandHost
+    // TShell
     void Invalidate(const std::optional<TRect>& area) override;
     void ShowPointer(TPointerShape shape) override;
     void StartHoverTimer() override { mainTimer_.start(); }
@@ -73,23 +75,24 @@ public:
     TPoint PointerPosition() const override;
     TPoint WindowPosition() const override;
     void MoveWindowBy(std::int32_t dx, std::int32_t dy) override;
-    void ActivateLayer(TLayer& layer) override;
     void RepaintNow() override;
-    void SettlePointer() override;
-    void CloseWindow() override;
-    void SaveToFile() override;
-    void OpenFromFile() override;
-    void PrintPicture() override;
+    void ShowLayerFeedback(const TLayer& layer) override { hints_.ShowLayerFeedback(layer, game_.Settings); }
+    void ReleaseHintBalloon() override { hints_.ReleaseHintBalloon(); }
+    void CloseWindow() override { close(); }
+    void SaveToFile() override { SaveCommand(game_, fileDialogs_); }
+    void OpenFromFile() override { OpenCommand(game_, fileDialogs_, *this); }
+    void PrintPicture() override { PrintCommand(game_, fileDialogs_); }
     void ShowOptions() override;
     void ShowHelp() override;
     void ShowAbout() override;
     void CopyPicture() override;
     void ToggleFullScreen() override { SetFullScreen(!FullScreen()); }
     bool MayLosePicture(TPictureLoss loss) override;
-    // TLayerFeedback
-    void ShowLayerFeedback(const TLayer& layer) override;
-    void ReleaseHintBalloon() override;
     void SayName(const TLayer& item) override;
+
+signals:
+    // The first paint has been made; sent once.
+    void FirstFramePainted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -103,17 +106,13 @@ protected:
     bool focusNextPrevChild(bool /*next*/) override { return false; }
 
 private:
-    // Holds back an area invalidated within a frame of the last paint, together with every area
-    // invalidated after it, until the frame ends; true when the area was held back.
-    bool HoldUntilFrameEnd(const QRect& logical);
-    // Hands the held-back area to the toolkit's paint and forgets it.
-    void ReleaseWaitingArea();
-    std::chrono::nanoseconds FrameInterval() const;
     // The area a paint of this area recomposes: the held-back area too, which a later paint
     // only shows.
-    QRect CompositionArea(const QRect& area) const { return waiting_.isEmpty() ? area : area.united(waiting_); }
-    void WindowPaint(const QRect& area);
-    void PaintAtDeviceScale(const QRect& area);
+    QRect CompositionArea(const QRect& area) const {
+        return pacer_.Waiting().isEmpty() ? area : area.united(pacer_.Waiting());
+    }
+    // Recomposes what is pending of a buffer area (right and bottom exclusive).
+    void ComposePending(const QRect& buffer);
     void ApplyWindowShape();
     // Full screen, the calm fill in the part of an area (window device pixels) outside the
     // design area's shape.
@@ -126,8 +125,7 @@ private:
     // The screen buffer's pixel under a position of a mouse event.
     TPoint BufferPosition(QPointF logical) const;
     bool PlainPixels() const { return device_.Ratio == 1.0 && device_.Offset.isNull(); }
-    // Reports the paint to the start-up probe; after the first one, makes what the first frame
-    // could do without.
+    // Reports the first paint to the start-up probe and to FirstFramePainted.
     void ReportFirstPaint();
     const QCursor& GrabHand();
 
@@ -140,8 +138,6 @@ private:
     QTimer mainTimer_;
     // Made on first use or just after the first frame, which does not show it.
     std::optional<QCursor> grabHand_;
-    // A strip of the painted area in the backing store's pixel format, kept between paints.
-    QImage paintScratch_;
     bool shown_ = false;
     bool firstPaintReported_ = false;
     TDevicePixels device_;
@@ -155,17 +151,10 @@ private:
     int compositions_ = 0;
     // What was invalidated since the last paint (logical pixels), for RepaintNow.
     QRect invalidated_;
-    // Paints come at most once per displayed frame: moves arrive faster than the screen
-    // refreshes, and each paint costs the toolkit and the X server as much as a whole move.
-    QTimer frameEnd_;
-    QRect waiting_;
-    std::chrono::steady_clock::time_point waitingUntil_;
-    std::optional<std::chrono::steady_clock::time_point> lastPaint_;
-    TPaintClock paintClock_ = [] { return std::chrono::steady_clock::now(); };
-    std::optional<std::chrono::nanoseconds> frameInterval_;
+    TFramePacer pacer_;
 };
 
-// Runs a command of the window's game with the window as its host.
+// Runs a command of the window's game with the window as its shell.
 inline void RunCommand(TMainForm& form, std::int32_t command, TLayer* layer) {
     RunCommand(form.Game(), form, command, layer);
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/core/CommandHost.h"
 #include "app/core/GameState.h"
+#include "app/core/Shell.h"
 
 #include <functional>
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program entry: the game's pictures and scene are built before its window exists.
+#include "app/AfterFirstFrame.h"
 #include "app/CommandLine.h"
 #include "app/FileCommands.h"
 #include "app/GameApplication.h"
@@ -7,7 +8,6 @@
 #include "app/LateSoundLoad.h"
 #include "app/MainForm.h"
 #include "app/ParentSettingsWindow.h"
-#include "app/StartHeap.h"
 #include "app/core/EarlyStart.h"
 #include "app/core/StartUp.h"
 #include "dialogs/SettingsStore.h"
@@ -38,7 +38,6 @@ int main(int argc, char** argv) {
     // pictures and files they inflate would leave several megabytes there once freed; two
     // arenas serve the few threads the game has.
     mallopt(M_ARENA_MAX, 2);
-    UseStartHeap();
     platform::CompiledResources resources;
     platform::setResourceProvider(&resources);
     // Help, the exports, the thumbnail and a refused command line need no window and no
@@ -108,6 +107,7 @@ int main(int argc, char** argv) {
         SaveSettings(settings);
     }
     TMainForm form(*game);
+    TAfterFirstFrame afterFirstFrame(form);
     TLoadSoundAtFirstPointer soundLoader(form);
     TLastPicture lastPicture(*game, form);
     form.show();

@@ -98,9 +98,9 @@ private:
     TPoint PointerPosition() const override;
     TPoint WindowPosition() const override;
     void MoveWindowBy(std::int32_t dx, std::int32_t dy) override;
-    void ActivateLayer(TLayer& layer) override;
     // TPointerRules: only the rectangles count.
     TLayer* FindLayerAt(std::int32_t x, std::int32_t y) override;
+    void ActivateLayer(TLayer& layer) override;
 
     TLayer* closeButton_ = nullptr;
     TPointerState pointer_;

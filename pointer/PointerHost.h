@@ -6,12 +6,10 @@
 #include <cstdint>
 #include <optional>
 
-struct TLayer;
-
 enum class TPointerShape { Arrow, PointingHand, GrabHand };
 
-// What a pointer tracker needs from its window. The window implements it with its toolkit;
-// a test implements it with a few fields.
+// What a pointer tracker needs from its window's toolkit. The window implements it with its
+// toolkit; a test implements it with a few fields.
 class TPointerHost {
 public:
     virtual ~TPointerHost() = default;
@@ -25,6 +23,4 @@ public:
     // The window's top-left corner on the screen; client coordinates start there.
     virtual TPoint WindowPosition() const = 0;
     virtual void MoveWindowBy(std::int32_t dx, std::int32_t dy) = 0;
-    // A click completed on this button.
-    virtual void ActivateLayer(TLayer& layer) = 0;
 };

@@ -8,14 +8,16 @@
 
 struct TLayer;
 
-// What a window does with its layers beyond pressing buttons and dragging itself: which layer
-// is under the pointer, what a press on a layer that is no button picks up and what its release
+// What a window does with its layers: which layer is under the pointer, what a completed click
+// on a button runs, what a press on a layer that is no button picks up and what its release
 // does, and the feedback for a layer the pointer rests on. The defaults suit a window of
 // buttons only.
 class TPointerRules {
 public:
     virtual ~TPointerRules() = default;
     virtual TLayer* FindLayerAt(std::int32_t x, std::int32_t y) = 0;
+    // A click completed on this button.
+    virtual void ActivateLayer(TLayer& layer) = 0;
     // A press on a layer that is no button; returns the layer that then follows the pointer.
     virtual TLayer* PickUp(TLayer& /*layer*/) { return nullptr; }
     // The release of a layer PickUp returned; it may free the layer.

@@ -101,7 +101,7 @@ void TPointerTracker::ReleaseButton(TLayer& button, TPoint at) {
     if (FindLayerAt(at) != &button) {
         return;
     }
-    host_.ActivateLayer(button);
+    rules_.ActivateLayer(button);
     // What the click ran may have replaced what was under the pointer; the button itself
     // lives as long as its window.
     EnterHover(&button);

@@ -7,74 +7,75 @@
 #include "app/core/UndoRedoButtons.h"
 #include "layers/Compositor.h"
 #include "platform/MessageBox.h"
+#include "pointer/PointerTracker.h"
 
 #include <algorithm>
 #include <exception>
 
 namespace {
 
-void refresh(TGame& game, TCommandHost& host) {
+void refresh(TGame& game, TShell& shell) {
     UpdateUndoRedoButtons(game);
-    host.Invalidate(std::nullopt);
+    shell.Invalidate(std::nullopt);
 }
 
 bool isFruit(std::int32_t command) {
     return command >= 1 && command <= kFruitCount;
 }
 
-void DispatchCommand(TGame& game, TCommandHost& host, std::int32_t command, TLayer* layer) {
+void DispatchCommand(TGame& game, TShell& shell, std::int32_t command, TLayer* layer) {
     TListOfLayers& active = *game.Scene.ActiveScene;
     if (!CommandAvailable(game, static_cast<TCommandId>(command))) {
         return;
     }
     if (isFruit(command)) {
         if (layer != nullptr) {
-            SwitchFruit(game, host, *layer);
+            SwitchFruit(game, shell, *layer);
         }
         return;
     }
     switch (command) {
     case cmClose:
-        host.CloseWindow();
+        shell.CloseWindow();
         break;
     case cmNew:
-        if (!host.MayLosePicture(TPictureLoss::FruitOnStage)) {
+        if (!shell.MayLosePicture(TPictureLoss::FruitOnStage)) {
             break;
         }
         active.Clear();
         active.ClearHistory();
-        refresh(game, host);
+        refresh(game, shell);
         break;
     case cmSave:
-        host.SaveToFile();
+        shell.SaveToFile();
         break;
     case cmPrint:
-        host.PrintPicture();
+        shell.PrintPicture();
         break;
     case cmUndo:
     case cmRedo:
         active.StepHistory(command == cmUndo ? THistoryDirection::Undo : THistoryDirection::Redo);
-        refresh(game, host);
+        refresh(game, shell);
         break;
     case cmOpen:
-        if (host.MayLosePicture(TPictureLoss::AllFruits)) {
-            host.OpenFromFile();
+        if (shell.MayLosePicture(TPictureLoss::AllFruits)) {
+            shell.OpenFromFile();
         }
         break;
     case cmOptions:
-        host.ShowOptions();
+        shell.ShowOptions();
         break;
     case cmHelp:
-        host.ShowHelp();
+        shell.ShowHelp();
         break;
     case cmAbout:
-        host.ShowAbout();
+        shell.ShowAbout();
         break;
     case cmCopy:
-        host.CopyPicture();
+        shell.CopyPicture();
         break;
     case cmFullScreen:
-        host.ToggleFullScreen();
+        shell.ToggleFullScreen();
         break;
     default:
         break;
@@ -109,7 +110,7 @@ constexpr TShortcut kShortcuts[] = {
 
 } // namespace
 
-void SwitchFruit(TGame& game, TCommandHost& host, TLayer& button) {
+void SwitchFruit(TGame& game, TShell& shell, TLayer& button) {
     TPictureState& pictures = game.Pictures;
     TListOfImages& store = pictures.ImageStore;
 
@@ -117,10 +118,10 @@ void SwitchFruit(TGame& game, TCommandHost& host, TLayer& button) {
     // button changes, so only its area is painted.
     const TRect before{button.Left, button.Top, button.Left + button.Width, button.Top + button.Height};
     SetButtonState(&button, lsHover, store);
-    host.Invalidate(TRect{std::min(before.Left, button.Left), std::min(before.Top, button.Top),
-                          std::max(before.Right, button.Left + button.Width),
-                          std::max(before.Bottom, button.Top + button.Height)});
-    host.RepaintNow();
+    shell.Invalidate(TRect{std::min(before.Left, button.Left), std::min(before.Top, button.Top),
+                           std::max(before.Right, button.Left + button.Width),
+                           std::max(before.Bottom, button.Top + button.Height)});
+    shell.RepaintNow();
     SetButtonState(&button, lsNormal, store);
     if (button.Kind == pictures.CurrentFruit) {
         return;
@@ -129,20 +130,21 @@ void SwitchFruit(TGame& game, TCommandHost& host, TLayer& button) {
     PlaceFruitOnStage(game, button.Kind);
     UpdateUndoRedoButtons(game);
     ComposeBackground(game);
-    host.Invalidate(std::nullopt);
+    shell.Invalidate(std::nullopt);
 }
 
-void RunCommand(TGame& game, TCommandHost& host, std::int32_t command, TLayer* layer) {
+void RunCommand(TGame& game, TShell& shell, std::int32_t command, TLayer* layer) {
     // An error ends the command in the general error report here: let through the toolkit's
     // event delivery instead, it would skip the toolkit's own clean-up and leak.
     try {
-        DispatchCommand(game, host, command, layer);
+        DispatchCommand(game, shell, command, layer);
     } catch (const std::exception& error) {
         platform::showError(error.what());
     }
 }
 
-void FormKeyDown(TGame& game, TCommandHost& host, std::int32_t virtualKey, std::uint32_t modifiers) {
+void FormKeyDown(TGame& game, TShell& shell, TPointerTracker& pointer, std::int32_t virtualKey,
+                 std::uint32_t modifiers) {
     if (virtualKey == vkEscape && !game.Window.FullScreen) {
         // Esc only leaves full screen: in the window it is no shortcut, and a part held stays held.
         return;
@@ -154,9 +156,9 @@ void FormKeyDown(TGame& game, TCommandHost& host, std::int32_t virtualKey, std::
         }
         // A part still held is put down first, drop rule and history included, so the
         // command (and a dialog it opens) finds the scene settled.
-        host.SettlePointer();
+        pointer.Settle();
         if (shortcut.Allowed(*game.Scene.ActiveScene)) {
-            RunCommand(game, host, shortcut.Command, nullptr);
+            RunCommand(game, shell, shortcut.Command, nullptr);
         }
     }
 }

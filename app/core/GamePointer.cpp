@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/core/GamePointer.h"
 
+#include "app/core/Commands.h"
 #include "app/core/ParentSettings.h"
 #include "app/core/UndoRedoButtons.h"
 
@@ -18,8 +19,8 @@ bool isPart(const TLayer& layer) {
 
 } // namespace
 
-TGamePointer::TGamePointer(TGame& game, TPointerHost& host, TLayerFeedback& feedback)
-    : game_(game), host_(host), feedback_(feedback), tracker_(game.Pointer, *this, host, game.Pictures.ImageStore) {
+TGamePointer::TGamePointer(TGame& game, TShell& shell)
+    : game_(game), shell_(shell), tracker_(game.Pointer, *this, shell, game.Pictures.ImageStore) {
     // Undo, Redo, New, Open and the drop rule free scene layers, also in the middle of a
     // drag: the pointer must never hold on to one of them.
     for (auto& list : game_.Scene.SceneLayers) {
@@ -52,6 +53,14 @@ TLayer* TGamePointer::FindLayerAt(std::int32_t x, std::int32_t y) {
     return scene.PaletteLayers->HitTest(x, y, false);
 }
 
+void TGamePointer::ActivateLayer(TLayer& layer) {
+    RunCommand(game_, shell_, layer.Kind, &layer);
+}
+
+void TGamePointer::KeyDown(std::int32_t virtualKey, std::uint32_t modifiers) {
+    FormKeyDown(game_, shell_, tracker_, virtualKey, modifiers);
+}
+
 TLayer* TGamePointer::PickUp(TLayer& layer) {
     TListOfLayers& active = *game_.Scene.ActiveScene;
     active.TakeSnapshot();
@@ -65,8 +74,8 @@ TLayer* TGamePointer::PickUp(TLayer& layer) {
         part = nullptr;
     }
     active.BringToFront(part);
-    SayNameAtPickUp(game_, feedback_, layer, part);
-    host_.Invalidate(std::nullopt);
+    SayNameAtPickUp(game_, shell_, layer, part);
+    shell_.Invalidate(std::nullopt);
     return part;
 }
 
@@ -87,7 +96,7 @@ void TGamePointer::PutDown(TLayer& part) {
         active.CommitSnapshot(true);
         UpdateUndoRedoButtons(game_);
     }
-    host_.Invalidate(std::nullopt);
+    shell_.Invalidate(std::nullopt);
 }
 
 std::optional<TPoint> TGamePointer::LastPutDownCentre(std::int32_t fruit) const {
@@ -103,10 +112,10 @@ std::optional<TPointerShape> TGamePointer::ShapeOver(const TLayer& /*layer*/) {
 
 void TGamePointer::ShowFeedback(const TLayer& layer) {
     if (isButton(layer) || isPalette(layer)) {
-        feedback_.ShowLayerFeedback(layer);
+        shell_.ShowLayerFeedback(layer);
     }
 }
 
 void TGamePointer::HideFeedback() {
-    feedback_.ReleaseHintBalloon();
+    shell_.ReleaseHintBalloon();
 }

@@ -40,7 +40,7 @@ bool TKeyboardPlay::Press(TLayer& layer) {
     if (isButton(layer)) {
         if ((layer.Flags & lfDisabled) == 0) {
             // As before a shortcut: nothing hangs from the pointer when the command runs.
-            host_.SettlePointer();
+            carrier_.Pointer().Tracker().Settle();
             RunCommand(game_, host_, layer.Kind, &layer);
         }
         return true;

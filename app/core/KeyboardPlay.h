@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/core/CommandHost.h"
 #include "app/core/GameState.h"
 #include "app/core/KeyboardFocus.h"
 #include "app/core/PartCarrier.h"
+#include "app/core/Shell.h"
 
 #include <optional>
 #include <utility>
@@ -19,7 +19,7 @@ enum class TPlayKey { Tab, Left, Right, Up, Down, Enter, Space, Escape, Delete }
 // and Enter, Space and Delete do nothing while no focus shows.
 class TKeyboardPlay {
 public:
-    TKeyboardPlay(TGame& game, TPartCarrier& carrier, TCommandHost& host)
+    TKeyboardPlay(TGame& game, TPartCarrier& carrier, TShell& host)
         : game_(game), carrier_(carrier), host_(host), focus_(game) {}
 
     // A play key with Shift held or not (Ctrl and Alt mean a shortcut, never play). True when
@@ -46,7 +46,7 @@ private:
 
     TGame& game_;
     TPartCarrier& carrier_;
-    TCommandHost& host_;
+    TShell& host_;
     TKeyboardFocus focus_;
     bool namingDue_ = false;
 };

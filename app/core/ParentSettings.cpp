@@ -52,12 +52,12 @@ bool CommandAvailable(const TGame& game, TCommandId command) {
     return !hidden(game.Settings, command);
 }
 
-void SayNameAtPickUp(const TGame& game, TLayerFeedback& feedback, const TLayer& pressed, const TLayer* part) {
+void SayNameAtPickUp(const TGame& game, TShell& shell, const TLayer& pressed, const TLayer* part) {
     if (game.Settings.SayNameAtPickUp == 0 || part == nullptr) {
         return;
     }
     const TLayer* item = (pressed.Flags & lfPaletteSource) != 0 ? &pressed : paletteItemShowing(game, *part);
     if (item != nullptr) {
-        feedback.SayName(*item);
+        shell.SayName(*item);
     }
 }

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "app/core/CommandIds.h"
-#include "app/core/GamePointer.h"
 #include "app/core/GameState.h"
+#include "app/core/Shell.h"
 
 // What the parents' settings change in a game that was just built: the Print and Close
 // buttons left off the toolbar when hidden, and each fruit's history as deep as asked.
@@ -19,4 +19,4 @@ bool CommandAvailable(const TGame& game, TCommandId command);
 
 // With "say a part's name when it is picked up" on, names the part a press picked up (from
 // the palette, or placed on the stage) at that press.
-void SayNameAtPickUp(const TGame& game, TLayerFeedback& feedback, const TLayer& pressed, const TLayer* part);
+void SayNameAtPickUp(const TGame& game, TShell& shell, const TLayer& pressed, const TLayer* part);

@@ -53,6 +53,8 @@ public:
     const TLayer* Source() const { return source_; }
     // A small or large arrow step in screen pixels at the game's scale.
     std::int32_t Step(bool large) const;
+    // The game's pointer the carrier hands the events on to.
+    TGamePointer& Pointer() { return pointer_; }
 
     // The pointer, with the left button's state after the event. While a part is carried, a
     // press puts it down (and its release does nothing); with click to carry on, a click

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A fruit switch in the offscreen window, with its forced repaint and the repaint after it:
 // Apple and Pumpkin in turn, each with a part placed on it.
+#include "app/AfterFirstFrame.h"
 #include "app/MainForm.h"
 #include "app/core/Commands.h"
 #include "app/core/StartUp.h"
@@ -37,6 +38,7 @@ void BM_FruitSwitch(benchmark::State& state) {
                     ? StartGame(1024, 768)
                     : StartGame(screen->size().width(), screen->size().height(), ratio, fullScreen);
     TMainForm form(*game);
+    TAfterFirstFrame afterFirstFrame(form);
     form.show();
     QApplication::processEvents();
     TLayer* apple = buttonOfKind(*game->Scene.ButtonLayers, 3);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/core/CommandHost.h"
 #include "app/core/Commands.h"
 #include "app/core/GamePointer.h"
 #include "app/core/GameState.h"
 #include "app/core/LayoutTable.h"
+#include "app/core/Shell.h"
 #include "platform/Resources.h"
 #include "tests/support/BitmapFixture.h"
 
@@ -16,9 +16,9 @@
 // A window for the game's pointer and commands that only records what it is asked: the
 // pointer shape, the timer, and the file and dialog commands with whether the pointer was
 // settled when they ran.
-class FakeWindow : public TPointerHost, public TCommandHost, public TLayerFeedback {
+class FakeWindow : public TShell {
 public:
-    explicit FakeWindow(TGame& game) : game_(game), pointer(game, *this, *this) {}
+    explicit FakeWindow(TGame& game) : game_(game), pointer(game, *this) {}
 
     void Invalidate(const std::optional<TRect>& /*area*/) override { ++invalidations; }
     void ShowPointer(TPointerShape shape) override { this->shape = shape; }
@@ -27,10 +27,8 @@ public:
     TPoint PointerPosition() const override { return screenPointer; }
     TPoint WindowPosition() const override { return window; }
     void MoveWindowBy(std::int32_t dx, std::int32_t dy) override { window = {window.X + dx, window.Y + dy}; }
-    void ActivateLayer(TLayer& layer) override { RunCommand(game_, *this, layer.Kind, &layer); }
 
     void RepaintNow() override {}
-    void SettlePointer() override { pointer.Tracker().Settle(); }
     void CloseWindow() override { record(cmClose); }
     void SaveToFile() override { record(cmSave); }
     void OpenFromFile() override { record(cmOpen); }

@@ -44,7 +44,7 @@ TEST(GamePointer, KeyboardCommandsPutTheHeldPartDownFirst) {
     for (const Case& c : cases) {
         FixtureGame play;
         play.dragCopyTo(kOnStage);
-        FormKeyDown(play.game, *play.window, c.key, c.modifiers);
+        play.window->pointer.KeyDown(c.key, c.modifiers);
         ASSERT_EQ(play.window->ran.size(), 1u) << c.key;
         EXPECT_EQ(play.window->ran[0].Command, c.command);
         EXPECT_TRUE(play.window->ran[0].PointerFree) << c.key;
@@ -61,14 +61,14 @@ TEST(GamePointer, EscLeavesFullScreenAndDoesNothingInTheWindow) {
     for (const std::uint32_t modifiers : {0u, static_cast<std::uint32_t>(kmShift)}) {
         FixtureGame windowed;
         TLayer* held = windowed.dragCopyTo(kOnStage);
-        FormKeyDown(windowed.game, *windowed.window, vkEscape, modifiers);
+        windowed.window->pointer.KeyDown(vkEscape, modifiers);
         EXPECT_TRUE(windowed.window->ran.empty());
         EXPECT_EQ(windowed.game.Pointer.PressedLayer, held);
 
         FixtureGame full;
         full.game.Window.FullScreen = true;
         full.dragCopyTo(kOnStage);
-        FormKeyDown(full.game, *full.window, vkEscape, modifiers);
+        full.window->pointer.KeyDown(vkEscape, modifiers);
         ASSERT_EQ(full.window->ran.size(), 1u);
         EXPECT_EQ(full.window->ran[0].Command, cmFullScreen);
         EXPECT_TRUE(full.window->ran[0].PointerFree);
@@ -79,17 +79,17 @@ TEST(GamePointer, UndoAndRedoFromTheKeyboardActOnTheSettledScene) {
     FixtureGame play;
     play.dragCopyTo(kOnStage);
     // Nothing to undo before the drag ends: the drop makes the step Ctrl+Z then takes back.
-    FormKeyDown(play.game, *play.window, 'Z', kmCtrl);
+    play.window->pointer.KeyDown('Z', kmCtrl);
     EXPECT_EQ(play.active().LayerCount(), 0);
     ASSERT_TRUE(play.active().CanRedo());
-    FormKeyDown(play.game, *play.window, 'Y', kmCtrl);
+    play.window->pointer.KeyDown('Y', kmCtrl);
     ASSERT_EQ(play.active().LayerCount(), 1);
     EXPECT_EQ(play.active().Front->Left, kOnStage.X);
 
     // Dropped off the stage by the settling: no step, so Ctrl+Z has nothing of it to undo.
     FixtureGame off;
     off.dragCopyTo({-300, 200});
-    FormKeyDown(off.game, *off.window, 'Z', kmCtrl);
+    off.window->pointer.KeyDown('Z', kmCtrl);
     EXPECT_EQ(off.active().LayerCount(), 0);
     EXPECT_FALSE(off.active().CanUndo());
     EXPECT_FALSE(off.active().CanRedo());

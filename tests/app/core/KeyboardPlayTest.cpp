@@ -109,7 +109,7 @@ TEST(KeyboardPlay, EnterArrowsEnterPutsTheCopyOnAsOneUndoStep) {
     ASSERT_EQ(k.active().LayerCount(), 1);
     EXPECT_EQ(k.active().Front->Left, picked.X + 2 * step);
     EXPECT_EQ(k.focusedKind(), FixtureGame::kPartKind);
-    FormKeyDown(k.play.game, *k.play.window, 'Z', kmCtrl);
+    k.play.window->pointer.KeyDown('Z', kmCtrl);
     EXPECT_EQ(k.active().LayerCount(), 0) << "one Ctrl+Z takes the whole pick-and-put back";
     EXPECT_FALSE(k.active().CanUndo());
 }
@@ -200,7 +200,7 @@ TEST(KeyboardPlay, AShortcutDuringACarryPutsThePartDownFirst) {
     KeyPlay k;
     k.tabToPalette();
     k.keys({TPlayKey::Enter, TPlayKey::Left});
-    FormKeyDown(k.play.game, *k.play.window, 'S', kmCtrl);
+    k.play.window->pointer.KeyDown('S', kmCtrl);
     ASSERT_EQ(k.play.window->ran.size(), 1u);
     EXPECT_TRUE(k.play.window->ran[0].PointerFree);
     EXPECT_EQ(k.play.window->ran[0].Parts, 1);

@@ -1,26 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "pointer/Geometry.h"
+#include "layers/Layer.h"
+#include "pointer/PointerHost.h"
 
 #include <optional>
 
-// What the commands need from the main window: its picture refreshed, the pointer's press
-// ended before a keyboard command, and the dialogs, files, printing and help that only the
-// window can show.
 // What a command is about to throw away: the fruit on stage (New) or all ten (Open, Close).
 enum class TPictureLoss { FruitOnStage, AllFruits };
 
-class TCommandHost {
+// What only the toolkit can do for the game: the window's picture, pointer shape, timer and
+// place (the pointer tracker's needs, TPointerHost), the hint balloon and the spoken name, and
+// the dialogs, files, printing, help and clipboard the commands open. The main window is the
+// one shell; the game itself decides everything else.
+class TShell : public TPointerHost {
 public:
-    virtual ~TCommandHost() = default;
-    // The picture must be recomposed; the area (the whole window when there is none) is
-    // invalidated without erasing.
-    virtual void Invalidate(const std::optional<TRect>& area) = 0;
     // Recomposes and paints now, before returning, what was invalidated since the last paint.
     virtual void RepaintNow() = 0;
-    // Ends a press or drag of the pointer as a release at its present place would.
-    virtual void SettlePointer() = 0;
+    // Names the layer in writing and aloud, as the settings allow.
+    virtual void ShowLayerFeedback(const TLayer& layer) = 0;
+    virtual void ReleaseHintBalloon() = 0;
+    // Says the palette item's name at once, whatever the settings; a window that has no voice
+    // says nothing.
+    virtual void SayName(const TLayer& /*item*/) {}
+
     virtual void CloseWindow() = 0;
     virtual void SaveToFile() = 0;
     virtual void OpenFromFile() = 0;
