@@ -179,17 +179,18 @@ void TMainForm::SetFullScreen(bool on) {
     hints_.ReleaseHintBalloon();
     // The rebuild frees every button and palette layer: nothing may hang from the pointer.
     pointer_.Tracker().Settle();
+    const QScreen* screen = screenOf(*this);
+    const double ratio = screen->devicePixelRatio();
+    const double scale = DisplayScaleFactor(screen->size().width(), screen->size().height(), ratio, on);
+    // A rebuild that fails leaves the window as it was.
+    if (scale != game_.Pictures.ImageStore.ScaleFactor || ratio != game_.Window.DevicePixelRatio) {
+        RebuildAtScale(game_, scale);
+        game_.Window.DevicePixelRatio = ratio;
+    }
     if (on) {
         windowedPosition_ = pos();
     }
     game_.Window.FullScreen = on;
-    const QScreen* screen = screenOf(*this);
-    const double ratio = screen->devicePixelRatio();
-    const double scale = DisplayScaleFactor(screen->size().width(), screen->size().height(), ratio, on);
-    if (scale != game_.Pictures.ImageStore.ScaleFactor || ratio != game_.Window.DevicePixelRatio) {
-        game_.Window.DevicePixelRatio = ratio;
-        RebuildAtScale(game_, scale);
-    }
     if (on) {
         LayOutWindow();
         ApplyWindowShape();

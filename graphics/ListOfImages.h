@@ -23,6 +23,9 @@ public:
     ~TListOfImages() = default;
     TListOfImages(const TListOfImages&) = delete;
     TListOfImages& operator=(const TListOfImages&) = delete;
+    // Moved, the pictures keep their places in memory: what points at one stays valid.
+    TListOfImages(TListOfImages&&) noexcept = default;
+    TListOfImages& operator=(TListOfImages&&) noexcept = default;
 
     // Divisor applied to the size of every picture AddImage loads: at least 1 on a plain
     // screen, below 1 where a design pixel spans more than one device pixel.

@@ -31,3 +31,13 @@ bool TakePrefetchedPicture(TRGBPicter& picture, std::string_view name, double sc
 
 // Waits for the loads under way, drops the pictures nobody took, and ends the threads.
 void DropPrefetchedPictures();
+
+// The pictures of a build loaded ahead for as long as the scope lasts: begun at its start, and
+// what the build did not take dropped at its end, whether the build finished or failed.
+class TPrefetchScope {
+public:
+    TPrefetchScope(const std::vector<TPictureRequest>& requests, double scale) { PrefetchPictures(requests, scale); }
+    ~TPrefetchScope() { DropPrefetchedPictures(); }
+    TPrefetchScope(const TPrefetchScope&) = delete;
+    TPrefetchScope& operator=(const TPrefetchScope&) = delete;
+};

@@ -2,12 +2,16 @@
 #include "app/core/DisplayRebuild.h"
 
 #include "app/core/EarlyStart.h"
+#include "app/core/FruitStage.h"
 #include "app/core/ParentSettings.h"
-
 #include "app/core/SceneAssembly.h"
 #include "app/core/StartUp.h"
 #include "app/core/UndoRedoButtons.h"
 #include "layers/SceneFile.h"
+
+#include <array>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -48,13 +52,15 @@ const TLayer* fruitLayer(const TGame& game) {
     return nullptr;
 }
 
+// The fixed lists of the scene, which the rebuild makes afresh.
+std::array<std::unique_ptr<TListOfLayers>*, 4> fixedLists(TSceneState& scene) {
+    return {&scene.StageLayers, &scene.PanelLayers, &scene.PaletteLayers, &scene.ButtonLayers};
+}
+
 } // namespace
 
 void RebuildAtScale(TGame& game, double scale) {
-    TPictureState& pictures = game.Pictures;
-    TListOfImages& store = pictures.ImageStore;
-    const double oldScale = store.ScaleFactor;
-
+    const double oldScale = game.Pictures.ImageStore.ScaleFactor;
     TPoint fruitPlace{};
     const TLayer* fruit = fruitLayer(game);
     const bool fruitPlaced = fruit != nullptr;
@@ -62,34 +68,46 @@ void RebuildAtScale(TGame& game, double scale) {
         fruitPlace = {ScreenToDesign(fruit->Left, oldScale), ScreenToDesign(fruit->Top, oldScale)};
     }
 
-    // The fixed lists go first: their layers name pictures of the store about to be emptied.
-    TSceneState& scene = game.Scene;
-    scene.StageLayers.reset();
-    scene.PanelLayers.reset();
-    scene.PaletteLayers.reset();
-    scene.ButtonLayers.reset();
-    scene.ScreenBuffer.reset();
-    store.Clear();
-    // The same pictures in the same order: every image index, the placed parts' too, stays.
-    // They are loaded ahead side by side, as at the start.
-    PrefetchPictures(PicturesTheStartLoads(scale, pictures.CurrentFruit), scale);
-    try {
-        PrepareImagesAtScale(game, kDesignWidth, kAssemblyHeight, scale);
-        AssembleFixedScene(game, kDesignWidth, kAssemblyHeight);
-    } catch (...) {
-        DropPrefetchedPictures();
-        throw;
+    // The new pictures, screen buffer and fixed lists are built apart, in a game of their own,
+    // and take the old ones' places only once all of them stand: a failure on the way (a
+    // damaged picture, no memory) leaves the game as it was, at its old scale. The same
+    // pictures come in the same order, so every image index, the placed parts' too, stays.
+    TGame fresh;
+    TPictureState& pictures = fresh.Pictures;
+    pictures.CurrentFruit = game.Pictures.CurrentFruit;
+    pictures.ImageStore.KeptBytesLimit = game.Pictures.ImageStore.KeptBytesLimit;
+    for (auto& list : fresh.Scene.SceneLayers) {
+        list = std::make_unique<TListOfLayers>(&pictures.ImageStore);
     }
-    DropPrefetchedPictures();
-
+    {
+        const TPrefetchScope ahead(PicturesTheStartLoads(scale, pictures.CurrentFruit), scale);
+        PrepareImagesAtScale(fresh, kDesignWidth, kAssemblyHeight, scale);
+        AssembleFixedScene(fresh, kDesignWidth, kAssemblyHeight);
+    }
     if (fruitPlaced) {
-        scene.StageLayers->PlaceImageLayers(pictures.FruitImage, DesignToScreen(fruitPlace.X, scale),
-                                            DesignToScreen(fruitPlace.Y, scale));
-        ComposeBackground(game);
+        fresh.Scene.StageLayers->PlaceImageLayers(pictures.FruitImage, DesignToScreen(fruitPlace.X, scale),
+                                                  DesignToScreen(fruitPlace.Y, scale));
+        ComposeBackground(fresh);
     }
-    for (auto& list : scene.SceneLayers) {
-        convertScene(*list, oldScale, scale, store);
+    // As the start does after its first frame: the decorations need no pictures of their own.
+    FlattenStageDecorations(fresh);
+
+    // Nothing from here on fails.
+    for (auto& list : game.Scene.SceneLayers) {
+        convertScene(*list, oldScale, scale, pictures.ImageStore);
     }
+    std::swap(game.Pictures, fresh.Pictures);
+    TSceneState& scene = game.Scene;
+    std::swap(scene.ScreenBuffer, fresh.Scene.ScreenBuffer);
+    for (std::size_t i = 0; i < 4; ++i) {
+        std::unique_ptr<TListOfLayers>& now = *fixedLists(scene)[i];
+        std::unique_ptr<TListOfLayers>& old = *fixedLists(fresh.Scene)[i];
+        std::swap(now, old);
+        now->Images = &game.Pictures.ImageStore;
+        old->Images = &fresh.Pictures.ImageStore;
+    }
+    scene.UndoButton = fresh.Scene.UndoButton;
+    scene.RedoButton = fresh.Scene.RedoButton;
     HideToolbarButtons(game);
     UpdateUndoRedoButtons(game);
     game.Window.RenderPending = true;

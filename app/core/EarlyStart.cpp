@@ -58,16 +58,8 @@ std::vector<TPictureRequest> PicturesTheStartLoads(double scale, std::int32_t fr
 std::unique_ptr<TGame> StartGameSideBySide(std::int32_t screenWidth, std::int32_t screenHeight, double devicePixelRatio,
                                            bool fullScreen) {
     const double scale = DisplayScaleFactor(screenWidth, screenHeight, devicePixelRatio, fullScreen);
-    PrefetchPictures(PicturesTheStartLoads(scale), scale);
-    std::unique_ptr<TGame> game;
-    try {
-        game = StartGame(screenWidth, screenHeight, devicePixelRatio, fullScreen);
-    } catch (...) {
-        DropPrefetchedPictures();
-        throw;
-    }
-    DropPrefetchedPictures();
-    return game;
+    const TPrefetchScope ahead(PicturesTheStartLoads(scale), scale);
+    return StartGame(screenWidth, screenHeight, devicePixelRatio, fullScreen);
 }
 
 TEarlyStart::TEarlyStart(bool fullScreen, std::optional<TScreenSize> remembered)
