@@ -99,7 +99,6 @@ TMainForm::TMainForm(TGame& game)
     device_.Ratio = game_.Window.DevicePixelRatio;
     mainTimer_.setInterval(kTimerIntervalMs);
     connect(&mainTimer_, &QTimer::timeout, this, &TMainForm::mainTimerTimer);
-    mainTimer_.start();
     ReleaseHintWhenFocusLeaves(*this, hints_);
     InstallGameAccessibility(*this);
     FormCreate();
@@ -486,6 +485,11 @@ void TMainForm::mouseMoveEvent(QMouseEvent* event) {
 void TMainForm::mouseReleaseEvent(QMouseEvent* event) {
     const TPoint at = BufferPosition(event->position());
     FormMouseUp(event->button(), event->buttons(), at.X, at.Y);
+}
+
+void TMainForm::leaveEvent(QEvent* event) {
+    pointer_.Tracker().LeaveWindow();
+    QWidget::leaveEvent(event);
 }
 
 TPoint TMainForm::BufferPosition(QPointF logical) const {

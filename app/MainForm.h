@@ -102,6 +102,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     // Tab and Shift+Tab are play keys: the window has no child widgets to take them.
     bool focusNextPrevChild(bool /*next*/) override { return false; }
 

@@ -253,6 +253,11 @@ void TSkinnedDialog::mouseReleaseEvent(QMouseEvent* event) {
     FormMouseUp(event->buttons(), event->position().toPoint());
 }
 
+void TSkinnedDialog::leaveEvent(QEvent* event) {
+    tracker_->LeaveWindow();
+    QDialog::leaveEvent(event);
+}
+
 void TSkinnedDialog::keyPressEvent(QKeyEvent* event) {
     if (FormKeyDown(event->key())) {
         event->accept();

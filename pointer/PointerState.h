@@ -22,4 +22,6 @@ struct TPointerState {
     std::int32_t MoveGuard = 0;
     // Timer ticks since the pointer entered HoverLayer.
     std::int32_t HoverTicks = 0;
+    // Whether the tracker has the hover timer running.
+    bool HoverTimerRunning = false;
 };

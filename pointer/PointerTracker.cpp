@@ -20,6 +20,16 @@ void TPointerTracker::ShowButtonState(TLayer& button, std::int32_t buttonState) 
     SetButtonState(&button, buttonState, images_);
 }
 
+void TPointerTracker::StartHoverTimer() {
+    state_.HoverTimerRunning = true;
+    host_.StartHoverTimer();
+}
+
+void TPointerTracker::StopHoverTimer() {
+    state_.HoverTimerRunning = false;
+    host_.StopHoverTimer();
+}
+
 void TPointerTracker::Press(TPoint at) {
     if (state_.PressedLayer != nullptr) {
         return;
@@ -28,7 +38,7 @@ void TPointerTracker::Press(TPoint at) {
     state_.LastPointerPos = at;
     const TPoint window = host_.WindowPosition();
     state_.DragAnchor = {window.X + at.X, window.Y + at.Y};
-    host_.StopHoverTimer();
+    StopHoverTimer();
 
     TLayer* pressed = FindLayerAt(at);
     state_.PressedLayer = pressed;
@@ -174,7 +184,7 @@ void TPointerTracker::EnterHover(TLayer* layer) {
         host_.ShowPointer(*shape);
     }
     state_.HoverTicks = 0;
-    host_.StartHoverTimer();
+    StartHoverTimer();
 }
 
 void TPointerTracker::LeaveHover(TLayer* layer) {
@@ -185,7 +195,7 @@ void TPointerTracker::LeaveHover(TLayer* layer) {
         ShowButtonState(*layer, lsNormal);
     }
     host_.ShowPointer(TPointerShape::Arrow);
-    host_.StopHoverTimer();
+    StopHoverTimer();
     rules_.HideFeedback();
 }
 
@@ -201,7 +211,7 @@ void TPointerTracker::Tick() {
         if (isButton(current)) {
             host_.Invalidate(UnionDirtyRect(current, current));
         }
-        host_.StopHoverTimer();
+        StopHoverTimer();
         state_.HoverLayer = nullptr;
     } else if (current != nullptr) {
         if (state_.HoverTicks == kHintShowTick) {
@@ -211,4 +221,21 @@ void TPointerTracker::Tick() {
         }
     }
     ++state_.HoverTicks;
+    // Past the hint's end a tick changes nothing until the pointer leaves the window, which
+    // the window reports.
+    if (state_.HoverLayer == nullptr || state_.HoverTicks > kHintHideTick) {
+        StopHoverTimer();
+    }
+}
+
+void TPointerTracker::LeaveWindow() {
+    // A press holds the hover until its release, and with nothing hovered no tick has
+    // anything to leave.
+    if (state_.PressedLayer != nullptr || state_.HoverLayer == nullptr) {
+        return;
+    }
+    // A running timer keeps its pace: its next tick comes as it would have.
+    if (!state_.HoverTimerRunning) {
+        StartHoverTimer();
+    }
 }

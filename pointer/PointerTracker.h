@@ -36,8 +36,14 @@ public:
     // keyboard takes it): the rules' PickUp decides what follows, and later moves with the
     // button held and a release carry and put it down. Nothing while something is pressed.
     TLayer* Lift(TLayer& layer, TPoint at);
-    // The hover timer's tick.
+    // The hover timer's tick. The timer runs only while a tick is awaited: the hint's show
+    // at the third tick and its end at the sixteenth, or a leave the window saw; otherwise the
+    // tick stops it, and the window sleeps until the pointer or a key wakes it.
     void Tick();
+    // The pointer left the window. A pointer resting on a layer is followed by the ticks;
+    // once they have stopped, this has the next tick see where the pointer went, as a
+    // running timer's next tick would have. Nothing changes before that tick.
+    void LeaveWindow();
     // Ends a press as a release at the present place would, without clicking a button, and
     // then leaves the hovered layer; does nothing while nothing is pressed. Run before
     // anything that is not the pointer's own (a keyboard command) changes the window.
@@ -55,6 +61,8 @@ private:
     void DragWindow();
     void ReleaseButton(TLayer& button, TPoint at);
     void ShowButtonState(TLayer& button, std::int32_t buttonState);
+    void StartHoverTimer();
+    void StopHoverTimer();
 
     TPointerState& state_;
     TPointerRules& rules_;

@@ -11,6 +11,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using PointerPlay = GameFixture;
@@ -199,6 +202,89 @@ TEST_F(PointerPlay, PointerLeavingTheWindowOverAButtonRestoresItAtTheNextTick) {
     EXPECT_EQ(pointer().HoverLayer, nullptr);
     EXPECT_FALSE(form->HoverTimerActive());
     EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
+}
+
+// The hover timer runs only while a tick is awaited, and what the child sees and hears is the
+// same as with a timer that never stops: each story is played once ticking at every step, as
+// that timer did, and once ticking only while the timer runs; every step looks and sounds the
+// same in both, and the sleeping timer is stopped once nothing waits.
+TEST_F(PointerPlay, TheHoverTimerSleepsAtRestAndTheChildSeesTheSame) {
+    enum class TStep { Tick, LeaveWindow, Click };
+    struct Story {
+        const char* what;
+        bool onButton; // else a palette item
+        std::vector<TStep> steps;
+    };
+    const auto ticks = [](int count) { return std::vector<TStep>(static_cast<std::size_t>(count), TStep::Tick); };
+    const auto join = [](std::vector<std::vector<TStep>> parts) {
+        std::vector<TStep> all;
+        for (const auto& part : parts) {
+            all.insert(all.end(), part.begin(), part.end());
+        }
+        return all;
+    };
+    const Story stories[] = {
+        {"resting on a palette item", false, ticks(30)},
+        {"resting on a button", true, ticks(30)},
+        {"leaving the window during the hint", true, join({ticks(1), {TStep::LeaveWindow}, ticks(5)})},
+        {"leaving the window after the hint", false, join({ticks(20), {TStep::LeaveWindow}, ticks(5)})},
+        {"leaving a button after the hint", true, join({ticks(20), {TStep::LeaveWindow}, ticks(5)})},
+        {"a click, then leaving", true, join({ticks(3), {TStep::Click}, ticks(20), {TStep::LeaveWindow}, ticks(5)})},
+    };
+    // What the window shows and says after a step.
+    struct Seen {
+        std::string balloon;
+        std::string sound;
+        std::int32_t hoveredKind; // -1: nothing
+        std::int32_t buttonState;
+        Qt::CursorShape cursor;
+        bool operator==(const Seen&) const = default;
+        std::string Describe() const {
+            return "balloon \"" + balloon + "\", sound \"" + sound + "\", hovered kind " + std::to_string(hoveredKind) +
+                   ", button state " + std::to_string(buttonState) + ", cursor " + std::to_string(cursor);
+        }
+    };
+    for (const Story& story : stories) {
+        std::vector<Seen> seen[2];
+        for (const bool sleeping : {false, true}) {
+            SCOPED_TRACE(std::string(story.what) + (sleeping ? ", sleeping timer" : ", timer always on"));
+            StartOn(1024, 768);
+            EXPECT_FALSE(form->HoverTimerActive());
+            TLayer* button = findKind(*scene().ButtonLayers, 10);
+            ASSERT_NE(button, nullptr);
+            const TLayer& item = *scene().PaletteLayers->Front;
+            const QPoint on = *pointOn(story.onButton ? *button : item);
+            hoverTo(on);
+            for (const TStep step : story.steps) {
+                if (step == TStep::Tick) {
+                    if (!sleeping || form->HoverTimerActive()) {
+                        form->mainTimerTimer();
+                    }
+                } else if (step == TStep::LeaveWindow) {
+                    QCursor::setPos(form->mapToGlobal(QPoint(-50, -50)));
+                    QEvent leave(QEvent::Leave);
+                    QApplication::sendEvent(form.get(), &leave);
+                } else {
+                    // The Pear button switches the fruit; the pointer stays on it.
+                    click(on);
+                }
+                const QLabel* balloon = form->Hints().HintBalloon();
+                seen[sleeping].push_back({balloon != nullptr ? balloon->text().toStdString() : "",
+                                          form->Hints().LastSoundName(),
+                                          pointer().HoverLayer != nullptr ? pointer().HoverLayer->Kind : -1,
+                                          button->State, form->cursor().shape()});
+            }
+            if (sleeping) {
+                EXPECT_FALSE(form->HoverTimerActive());
+            }
+        }
+        ASSERT_EQ(seen[0].size(), seen[1].size());
+        for (std::size_t step = 0; step < seen[0].size(); ++step) {
+            EXPECT_EQ(seen[0][step], seen[1][step])
+                << story.what << ", step " << step + 1 << ": " << seen[0][step].Describe() << " against "
+                << seen[1][step].Describe();
+        }
+    }
 }
 
 TEST_F(PointerPlay, TitleStripDragsTheWindowAndRunsNothing) {
