@@ -1,0 +1,83 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# `pippavanta --settings` on a private virtual X screen, driven by its keys as a parent would:
+# Esc writes nothing, a box ticked with its mnemonic and OK (Enter) writes its key, and a
+# damaged settings file stays as it is until OK replaces it.
+# Exits 77 (skipped) when no X server can run.
+set -u
+GAME=$1
+SKIP=77
+for tool in Xvfb xdotool xwininfo; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIPPED: $tool is not installed"
+        exit $SKIP
+    fi
+done
+
+. "$(dirname "$0")/../support/virtual-display.sh"
+FAILED=0
+fail() {
+    echo "FAIL: $*"
+    FAILED=1
+}
+if ! start_virtual_display "$WORK" 1024x768; then
+    echo "SKIPPED: the virtual X server did not start"
+    exit $SKIP
+fi
+mkdir -p "$WORK/home" "$WORK/config" "$WORK/runtime"
+chmod 700 "$WORK/runtime"
+export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" ASAN_OPTIONS=detect_leaks=0
+SETTINGS="$WORK/config/Melvoria/settings.json"
+
+# Starts the settings window, types the keys into it once it is up, and waits for it to end.
+run_with_keys() {
+    "$GAME" --settings >"$WORK/out.txt" 2>&1 &
+    GPID=$!
+    window=""
+    for _ in $(seq 300); do
+        for id in $(xdotool search --name "Pippavanta Settings" 2>/dev/null); do
+            xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && window=$id
+        done
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    if [ -z "$window" ]; then
+        fail "the settings window did not come up"
+        kill "$GPID" 2>/dev/null
+        GPID=""
+        return
+    fi
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    sleep 0.3
+    for key in "$@"; do
+        xdotool key --clearmodifiers "$key"
+        sleep 0.2
+    done
+    for _ in $(seq 100); do
+        kill -0 "$GPID" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$GPID" 2>/dev/null; then
+        fail "the settings window is still open after the keys $*"
+        kill "$GPID"
+    fi
+    wait "$GPID"
+    GPID=""
+}
+
+run_with_keys Escape
+[ ! -e "$SETTINGS" ] || fail "Esc wrote the settings file"
+
+run_with_keys alt+a Return
+grep -q '"stnAskBeforeLost": 1' "$SETTINGS" 2>/dev/null || fail "OK did not write stnAskBeforeLost = 1: $(cat "$SETTINGS" 2>/dev/null)"
+
+printf '{"Software\\\\Melvoria": {"stnUndoSteps": 40,' >"$SETTINGS"
+cp "$SETTINGS" "$WORK/damaged.json"
+run_with_keys alt+h Escape
+cmp -s "$SETTINGS" "$WORK/damaged.json" || fail "the damaged settings file was changed without OK"
+run_with_keys Return
+grep -q '"stnUndoSteps"' "$SETTINGS" && fail "OK over a damaged file kept a value the window could not read"
+grep -q '"stnPlaySounds": 1' "$SETTINGS" || fail "OK over a damaged file did not write the defaults: $(cat "$SETTINGS")"
+
+[ $FAILED -eq 0 ] && echo "PASSED"
+exit $FAILED
