@@ -19,3 +19,8 @@ void ReportUnhandledError(const char* message);
 // window shapes, placement and moves by the program need it. Call before the application
 // object exists.
 void PreferX11Platform();
+
+// Puts the toolkit's scale factor (QT_SCALE_FACTOR) within what the game can show, with one
+// line on standard error when it changes it: one that is not a finite positive number
+// becomes 1. Call before the application object exists.
+void BoundToolkitScaleFactor();

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     }
 
     PreferX11Platform();
+    BoundToolkitScaleFactor();
     // Shown only once the application object exists: the early build holds its messages back.
     platform::QtMessageSink messages;
     platform::setMessageSink(&messages);

@@ -15,6 +15,16 @@ namespace {
 constexpr std::int32_t kLargeScreenWidth = 1024;
 constexpr std::int32_t kLargeScreenHeight = 768;
 
+// The largest screen the game was measured on, in device pixels. An early build for more is
+// not made: only a large scale factor or a damaged remembered size asks for one, and it would
+// cost its memory for a game that is then thrown away.
+constexpr double kLargestMeasuredWidth = 3840;
+constexpr double kLargestMeasuredHeight = 2160;
+
+bool fitsLargestMeasuredScreen(double deviceWidth, double deviceHeight) {
+    return deviceWidth <= kLargestMeasuredWidth && deviceHeight <= kLargestMeasuredHeight;
+}
+
 // The layout tables the scene assembly loads, in its order: their pictures follow the fixed ones.
 constexpr std::string_view kStageTable = "ZZSM";
 constexpr std::string_view kButtonTable = "ZZXM";
@@ -68,9 +78,13 @@ TEarlyStart::TEarlyStart(bool fullScreen, std::optional<TScreenSize> remembered)
     ratio_ = GuessedDevicePixelRatio();
     TScreenSize screen{kLargeScreenWidth, kLargeScreenHeight};
     // Full screen, the scale follows the screen's size; without one remembered, the window is built.
-    if (fullScreen && remembered) {
+    if (fullScreen && remembered &&
+        fitsLargestMeasuredScreen(remembered->Width * ratio_, remembered->Height * ratio_)) {
         screen = *remembered;
         fullScreen_ = true;
+    }
+    if (!fullScreen_ && !fitsLargestMeasuredScreen(kDesignWidth * ratio_, kDesignHeight * ratio_)) {
+        return;
     }
     worker_ = std::thread([this, screen] {
         try {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -44,16 +45,47 @@ double ComputeScaleFactor(std::int32_t screenWidth, std::int32_t screenHeight) {
     return scale;
 }
 
-double GuessedDevicePixelRatio() {
-    const char* asked = std::getenv("QT_SCALE_FACTOR");
-    if (asked == nullptr || *asked == '\0') {
-        return 1.0;
+namespace {
+
+// A scale factor as the toolkit reads one: a number, with nothing else but spaces around it.
+std::optional<double> ParsedScaleFactor(const char* text) {
+    if (text == nullptr || *text == '\0') {
+        return std::nullopt;
     }
     char* end = nullptr;
-    const double ratio = std::strtod(asked, &end);
-    // Only text that is a number to its end counts; a ratio such as 1.5 is one too.
-    const bool isNumber = end != asked && *end == '\0';
-    return isNumber && std::isfinite(ratio) && ratio > 0 ? ratio : 1.0;
+    const double ratio = std::strtod(text, &end);
+    if (end == text) {
+        return std::nullopt;
+    }
+    while (*end == ' ') {
+        ++end;
+    }
+    return *end == '\0' ? std::optional(ratio) : std::nullopt;
+}
+
+} // namespace
+
+double GuessedDevicePixelRatio() {
+    const std::optional<double> ratio = ParsedScaleFactor(std::getenv("QT_SCALE_FACTOR"));
+    return ratio && std::isfinite(*ratio) && *ratio > 0 ? *ratio : 1.0;
+}
+
+std::optional<double> BoundedScaleFactor(const char* asked) {
+    const std::optional<double> ratio = ParsedScaleFactor(asked);
+    if (!ratio) {
+        // The toolkit ignores it as well.
+        return std::nullopt;
+    }
+    if (!std::isfinite(*ratio) || *ratio <= 0) {
+        return 1.0;
+    }
+    if (*ratio < kSmallestScaleFactor) {
+        return kSmallestScaleFactor;
+    }
+    if (*ratio > kLargestScaleFactor) {
+        return kLargestScaleFactor;
+    }
+    return std::nullopt;
 }
 
 std::string FruitImageName(std::int32_t fruit) {
@@ -65,13 +97,19 @@ std::string FruitImageName(std::int32_t fruit) {
 
 double DisplayScaleFactor(std::int32_t screenWidth, std::int32_t screenHeight, double devicePixelRatio,
                           bool fullScreen) {
-    if (!fullScreen) {
-        return ComputeScaleFactor(screenWidth, screenHeight) / devicePixelRatio;
-    }
     // The largest zoom at which the whole design area fits the screen's device pixels.
     const double deviceWidth = screenWidth * devicePixelRatio;
     const double deviceHeight = screenHeight * devicePixelRatio;
-    return std::max(kDesignWidth / deviceWidth, kDesignHeight / deviceHeight);
+    const double fit = std::max(kDesignWidth / deviceWidth, kDesignHeight / deviceHeight);
+    if (fullScreen) {
+        return fit;
+    }
+    // Past the zoom that fills the screen no detail can show, and a large ratio leaves a screen
+    // of a few logical pixels, which the margin for the desktop's panels would make a size of
+    // nothing or less: the window then gets the zoom that fits.
+    const double scale = ComputeScaleFactor(screenWidth, screenHeight) / devicePixelRatio;
+    const bool fitKnown = std::isfinite(fit) && fit > 0;
+    return fitKnown && !(std::isfinite(scale) && scale >= fit) ? fit : scale;
 }
 
 void PrepareImagesAtScale(TGame& game, std::int32_t designWidth, std::int32_t designHeight, double scale) {

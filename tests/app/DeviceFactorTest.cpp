@@ -12,6 +12,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -70,6 +71,38 @@ TEST(DisplayScale, IsTheSmallScreenScaleOverTheRatioOrTheLargestFullScreenZoom) 
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(DisplayScaleFactor(c.width, c.height, c.ratio, c.fullScreen), c.scale)
             << c.width << "x" << c.height << " at " << c.ratio << (c.fullScreen ? " full screen" : "");
+    }
+}
+
+// Whatever the ratio, a window is composed at no more device pixels than the screen has, and
+// at some: a large ratio leaves a screen of a few logical pixels, less than the margin kept
+// for the desktop's panels. Where the picture fits, the scale is the one it always was.
+TEST(DisplayScale, AWindowNeverTakesMoreDevicePixelsThanTheScreenHas) {
+    struct Screen {
+        int width;
+        int height;
+    };
+    for (const Screen device : {Screen{800, 600}, Screen{1024, 768}, Screen{1920, 1080}, Screen{3840, 2160}}) {
+        for (const double ratio : {0.5, 1.0, 1.25, 2.0, 3.0, 10.0, 16.0, 19.0, 20.0, 32.0, 64.0}) {
+            const int width = static_cast<int>(device.width / ratio);
+            const int height = static_cast<int>(device.height / ratio);
+            const double scale = DisplayScaleFactor(width, height, ratio, false);
+            const double deviceWidth = width * ratio;
+            const double deviceHeight = height * ratio;
+            ASSERT_TRUE(std::isfinite(scale) && scale > 0) << device.width << " at " << ratio;
+            EXPECT_LE(kDesignWidth / scale, deviceWidth * (1 + 1e-9)) << device.width << " at " << ratio;
+            EXPECT_LE(kDesignHeight / scale, deviceHeight * (1 + 1e-9)) << device.width << " at " << ratio;
+            const double smallScreenScale = ComputeScaleFactor(width, height) / ratio;
+            const bool fits = std::isfinite(smallScreenScale) && smallScreenScale > 0 &&
+                              kDesignWidth / smallScreenScale <= deviceWidth &&
+                              kDesignHeight / smallScreenScale <= deviceHeight;
+            if (fits) {
+                EXPECT_EQ(scale, smallScreenScale) << device.width << " at " << ratio;
+            } else {
+                EXPECT_DOUBLE_EQ(scale, std::max(kDesignWidth / deviceWidth, kDesignHeight / deviceHeight))
+                    << device.width << " at " << ratio;
+            }
+        }
     }
 }
 

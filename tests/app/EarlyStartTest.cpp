@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -135,6 +136,44 @@ TEST(EarlyStart, FullScreenWithARememberedSizeBuildsForItWithoutAsking) {
         if (game) {
             EXPECT_EQ(game->Pictures.ImageStore.ScaleFactor, DisplayScaleFactor(1920, 1080, 1.0, true));
             EXPECT_TRUE(game->Window.FullScreen);
+        }
+    }
+}
+
+// An early build larger than the largest screen measured (3840 x 2160 device pixels) is not
+// made: a large scale factor, or a remembered size no screen the game met has, asks for one.
+// The caller then builds for the real screen.
+TEST(EarlyStart, MakesNoBuildLargerThanTheLargestScreenMeasured) {
+    platform::MemoryResources none;
+    platform::ScopedResourceProvider provider(&none);
+    platform::CapturedMessages shown;
+    struct Case {
+        const char* what;
+        const char* factor;
+        std::optional<TScreenSize> remembered;
+        bool built;
+        bool fullScreen;
+    };
+    const Case cases[] = {
+        {"the factor 3", "3", std::nullopt, true, false},
+        {"the factor 10", "10", std::nullopt, false, false},
+        {"the factor 32", "32", std::nullopt, false, false},
+        {"remembered 3840 x 2160", "1", TScreenSize{3840, 2160}, true, true},
+        {"remembered 1920 x 1080 at 2", "2", TScreenSize{1920, 1080}, true, true},
+        {"remembered 8192 x 8192", "1", TScreenSize{8192, 8192}, true, false},
+        {"remembered 3840 x 2160 at 2", "2", TScreenSize{3840, 2160}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScopedVariable factor("QT_SCALE_FACTOR", c.factor);
+        std::unique_ptr<TGame> game;
+        {
+            TEarlyStart early(c.remembered.has_value(), c.remembered);
+            game = early.Take(c.remembered ? c.remembered->Width : 1024, c.remembered ? c.remembered->Height : 768);
+        }
+        ASSERT_EQ(game != nullptr, c.built);
+        if (game) {
+            EXPECT_EQ(game->Window.FullScreen, c.fullScreen) << "a size not used builds the window";
         }
     }
 }

@@ -22,6 +22,22 @@ TEST(ScaleFactor, FollowsTheScreenSize) {
     }
 }
 
+// The toolkit takes any number as its scale factor, and with 0, a negative one, nan or inf
+// it opens no window; with 0.0001 or 1e9 one of no size.
+TEST(BoundedScaleFactor, ReplacesOnlyANumberTheToolkitCannotShowAt) {
+    struct Case {
+        const char* asked;
+        std::optional<double> used; // nothing: the asked one stands
+    };
+    for (const Case c :
+         {Case{nullptr, std::nullopt}, Case{"", std::nullopt}, Case{"abc", std::nullopt}, Case{"2x", std::nullopt},
+          Case{"1", std::nullopt}, Case{"0.5", std::nullopt}, Case{"3", std::nullopt}, Case{"32", std::nullopt},
+          Case{"64", std::nullopt}, Case{"0", 1.0}, Case{"-1", 1.0}, Case{"nan", 1.0}, Case{"inf", 1.0},
+          Case{"-inf", 1.0}, Case{"0.0001", kSmallestScaleFactor}, Case{"1e9", kLargestScaleFactor}}) {
+        EXPECT_EQ(BoundedScaleFactor(c.asked), c.used) << (c.asked ? c.asked : "unset");
+    }
+}
+
 TEST(GuessedDevicePixelRatio, TakesOnlyAPositiveNumberFromTheEnvironment) {
     const QByteArray saved = qgetenv("QT_SCALE_FACTOR");
     const bool wasSet = qEnvironmentVariableIsSet("QT_SCALE_FACTOR");
