@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -72,6 +73,8 @@ TParentSettingsWindow::TParentSettingsWindow(QWidget* parent) : QDialog(parent) 
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons_->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
             &TParentSettingsWindow::ApplySettings);
+    // F1 opens the help, as everywhere on the desktop and in the game.
+    buttons_->button(QDialogButtonBox::Help)->setShortcut(QKeySequence::HelpContents);
     connect(buttons_, &QDialogButtonBox::helpRequested, this,
             [this] { HtmlHelp(this, kParentsHelpTopic, HH_DISPLAY_TOPIC, 0); });
 
