@@ -63,7 +63,15 @@ TLastPicture::TLastPicture(TGame& game, QWidget& window, std::chrono::millisecon
     }
     settle_.setSingleShot(true);
     settle_.setInterval(settle);
-    connect(&settle_, &QTimer::timeout, this, &TLastPicture::WriteNow);
+    connect(&settle_, &QTimer::timeout, this, [this] {
+        // Not in the middle of a drag: the write would hold the part still for a moment, and
+        // the drop is a change of its own.
+        if (game_.Pointer.PressedLayer != nullptr) {
+            settle_.start();
+            return;
+        }
+        WriteNow();
+    });
     window.installEventFilter(this);
 }
 

@@ -362,11 +362,35 @@ TEST_F(ParentSettingsGame, TheKeptPictureComesBackAtTheNextStart) {
     EXPECT_EQ(scene().Scene(4).LayerCount(), 1);
     EXPECT_TRUE(messages.messages.empty());
 
-    // A moment after the last change the file holds it, without a close.
+    // A moment after the last change the file holds it, without a close; a part held for
+    // longer than that is not written until it is put down.
     const auto before = ReadFileBytes(KeptFile());
-    dragFromPalette(*scene().PaletteLayers->Front, QPoint(200, 400));
+    press(*pointOn(*scene().PaletteLayers->Front));
+    dragTo(QPoint(200, 400));
+    waitFor(100);
+    EXPECT_EQ(ReadFileBytes(KeptFile()), before);
+    release(QPoint(200, 400));
     waitFor(100);
     EXPECT_NE(ReadFileBytes(KeptFile()), before);
+}
+
+TEST_F(ParentSettingsGame, AKeptPictureThatCannotBeWrittenIsReportedOnce) {
+    // The state folder is a plain file: its Melvoria folder cannot be made.
+    const std::string blocked = stateHome.path().toStdString() + "/blocked";
+    WriteFileBytes(blocked, {'x'});
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(blocked));
+    StartWith("\"stnKeepLastPicture\": 1");
+    TLastPicture kept(*game, *form, std::chrono::milliseconds(1));
+    kept.OpenAtStart(*form);
+    messages.messages.clear();
+    for (int part = 0; part < 3; ++part) {
+        dragFromPalette(*scene().PaletteLayers->Front, QPoint(200 + 20 * part, 400));
+        waitFor(20);
+    }
+    form->close();
+    ASSERT_EQ(messages.messages.size(), 1U);
+    EXPECT_EQ(messages.messages.front().text, "Can't create the file");
+    EXPECT_FALSE(kept.Keeping());
 }
 
 TEST_F(ParentSettingsGame, WithKeepingOffTheStateFolderStaysEmptyAndAKeptFileIsLeftAlone) {
