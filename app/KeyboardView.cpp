@@ -89,11 +89,8 @@ void TKeyboardView::MousePress(TPoint at) {
 }
 
 void TKeyboardView::MouseMove(TPoint at, bool leftHeld) {
+    // A move changes no list of parts, and the press before it took the ring away.
     carrier_.Move(at, leftHeld);
-    if (carrier_.Mode() == TCarryMode::Keys) {
-        return;
-    }
-    Refresh();
 }
 
 void TKeyboardView::MouseRelease(TPoint at, bool leftHeld) {
