@@ -78,12 +78,7 @@ int main(int argc, char** argv) {
         const QSize screen = primary->size();
         const bool fullScreen = commandLine.FullScreen || settings.FullScreen != 0;
         const double ratio = primary->devicePixelRatio();
-        game = early.Take(screen.width(), screen.height());
-        // The early game is made at the guessed device pixel ratio.
-        if (game && DisplayScaleFactor(screen.width(), screen.height(), ratio, fullScreen) !=
-                        game->Pictures.ImageStore.ScaleFactor) {
-            game.reset();
-        }
+        game = early.Take(screen.width(), screen.height(), ratio, fullScreen);
         if (!game) {
             game = StartGameSideBySide(screen.width(), screen.height(), ratio, fullScreen);
         }

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/core/EarlyStart.h"
 
-#include "app/core/LayoutTable.h"
+#include "app/core/SceneAssembly.h"
 #include "app/core/StartUp.h"
 #include "app/core/WindowComposer.h"
 #include "graphics/PrefetchedPictures.h"
 
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -25,43 +24,21 @@ bool fitsLargestMeasuredScreen(double deviceWidth, double deviceHeight) {
     return deviceWidth <= kLargestMeasuredWidth && deviceHeight <= kLargestMeasuredHeight;
 }
 
-// The layout tables the scene assembly loads, in its order: their pictures follow the fixed ones.
-constexpr std::string_view kStageTable = "ZZSM";
-constexpr std::string_view kButtonTable = "ZZXM";
-constexpr std::string_view kPaletteTable = "ZZQ";
-
 } // namespace
 
 std::vector<TPictureRequest> PicturesTheStartLoads(double scale, std::int32_t fruit) {
     std::vector<TPictureRequest> requests;
+    // The build's own loading steps, on a store that only notes what it is asked for. The
+    // lists name pictures of the scratch store, and go before it.
     TGame scratch;
     scratch.Pictures.CurrentFruit = fruit;
-    TListOfImages& store = scratch.Pictures.ImageStore;
-    store.NotedRequests = &requests;
-    TSceneState& scene = scratch.Scene;
+    scratch.Pictures.ImageStore.NotedRequests = &requests;
     try {
         PrepareImagesAtScale(scratch, kDesignWidth, kAssemblyHeight, scale);
-        scene.StageLayers = std::make_unique<TListOfLayers>(&store);
-        scene.ButtonLayers = std::make_unique<TListOfLayers>(&store);
-        scene.PaletteLayers = std::make_unique<TListOfLayers>(&store);
-        TLayoutTargets targets{store,
-                               *scene.StageLayers,
-                               *scene.ButtonLayers,
-                               *scene.PaletteLayers,
-                               scratch.Pictures.FirstPaletteImage,
-                               scene.UndoButton,
-                               scene.RedoButton,
-                               scratch.Pictures.BackdropImage};
-        LoadLayoutTable(kStageTable, ltStage, targets);
-        LoadLayoutTable(kButtonTable, ltButtons, targets);
-        LoadLayoutTable(kPaletteTable, ltPalette, targets);
+        LoadFixedLayers(scratch);
     } catch (...) {
         // A damaged table is the build's to report; what was noted before it is still loaded ahead.
     }
-    // The lists name pictures of the scratch store: they go before it.
-    scene.StageLayers.reset();
-    scene.ButtonLayers.reset();
-    scene.PaletteLayers.reset();
     return requests;
 }
 
@@ -83,6 +60,7 @@ TEarlyStart::TEarlyStart(bool fullScreen, std::optional<TScreenSize> remembered)
         screen = *remembered;
         fullScreen_ = true;
     }
+    builtScale_ = DisplayScaleFactor(screen.Width, screen.Height, ratio_, fullScreen_);
     if (!fullScreen_ && !fitsLargestMeasuredScreen(kDesignWidth * ratio_, kDesignHeight * ratio_)) {
         return;
     }
@@ -111,16 +89,18 @@ void TEarlyStart::Finish() {
 }
 
 std::unique_ptr<TGame> TEarlyStart::Take(std::int32_t screenWidth, std::int32_t screenHeight) {
+    return Take(screenWidth, screenHeight, ratio_, fullScreen_);
+}
+
+std::unique_ptr<TGame> TEarlyStart::Take(std::int32_t screenWidth, std::int32_t screenHeight, double devicePixelRatio,
+                                         bool fullScreen) {
     Finish();
     std::vector<platform::CapturedMessages::Message> held = std::move(heldMessages_->messages);
     // Restores the sink that was installed before the early build began.
     heldMessages_.reset();
-    const bool rightScale = fullScreen_
-                                ? game_ != nullptr && DisplayScaleFactor(screenWidth, screenHeight, ratio_, true) ==
-                                                          game_->Pictures.ImageStore.ScaleFactor
-                                : ComputeScaleFactor(screenWidth, screenHeight) ==
-                                      ComputeScaleFactor(kLargeScreenWidth, kLargeScreenHeight);
-    if (!rightScale) {
+    // A game is made for its store scale alone: the early game serves any screen that asks for
+    // the scale it was built at.
+    if (DisplayScaleFactor(screenWidth, screenHeight, devicePixelRatio, fullScreen) != builtScale_) {
         game_.reset();
         return nullptr;
     }

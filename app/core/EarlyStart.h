@@ -47,10 +47,13 @@ public:
     TEarlyStart(const TEarlyStart&) = delete;
     TEarlyStart& operator=(const TEarlyStart&) = delete;
 
-    // Waits for the early build. For a screen at scale 1.0 (full screen: a screen that gives the
-    // zoom it was built at), shows its held-back messages through the sink that was installed
-    // when the early build began, rethrows its error if it failed, and returns it; otherwise
-    // returns nothing and the caller builds the game.
+    // Waits for the early build. Where the screen the toolkit reports, at its device pixel ratio
+    // in a window or full screen, asks for the store scale the early game was built at, shows
+    // its held-back messages through the sink that was installed when the early build began,
+    // rethrows its error if it failed, and returns it; otherwise returns nothing and the caller
+    // builds the game. Without a ratio and a mode: those the early game was built for.
+    std::unique_ptr<TGame> Take(std::int32_t screenWidth, std::int32_t screenHeight, double devicePixelRatio,
+                                bool fullScreen);
     std::unique_ptr<TGame> Take(std::int32_t screenWidth, std::int32_t screenHeight);
 
 private:
@@ -60,6 +63,8 @@ private:
     std::unique_ptr<TGame> game_;
     std::exception_ptr error_;
     double ratio_ = 1.0;
+    // The store scale the early game is built at.
+    double builtScale_ = 1.0;
     // The early game is built full screen, for the remembered screen size.
     bool fullScreen_ = false;
     std::thread worker_;

@@ -89,13 +89,28 @@ void AssembleFixedScene(TGame& game, std::int32_t designWidth, std::int32_t desi
     scene.ScreenBuffer = std::make_unique<TGraphicsEx>(
         (DesignAreaExtent(designWidth, areaScale) + kBufferWidthStep - 1) / kBufferWidthStep * kBufferWidthStep,
         DesignAreaExtent(designHeight, areaScale));
+    scene.ActiveScene = &scene.Scene(pictures.CurrentFruit);
+    LoadFixedLayers(game);
+
+    const double scale = store->ScaleFactor;
+    scene.StageLayers->Rescale(scale);
+    scene.PanelLayers->Rescale(scale);
+    scene.PaletteLayers->Rescale(scale);
+    scene.ButtonLayers->Rescale(scale);
+
+    ComposeBackground(game);
+}
+
+void LoadFixedLayers(TGame& game) {
+    TSceneState& scene = game.Scene;
+    TPictureState& pictures = game.Pictures;
+    TListOfImages* store = &pictures.ImageStore;
     scene.StageLayers = std::make_unique<TListOfLayers>(store);
     scene.PanelLayers = std::make_unique<TListOfLayers>(store);
     scene.PaletteLayers = std::make_unique<TListOfLayers>(store);
     scene.ButtonLayers = std::make_unique<TListOfLayers>(store);
     scene.UndoButton = nullptr;
     scene.RedoButton = nullptr;
-    scene.ActiveScene = &scene.Scene(pictures.CurrentFruit);
 
     TLayoutTargets targets{
         *store,           *scene.StageLayers, *scene.ButtonLayers,   *scene.PaletteLayers, pictures.FirstPaletteImage,
@@ -106,14 +121,6 @@ void AssembleFixedScene(TGame& game, std::int32_t designWidth, std::int32_t desi
     BuildPanels(scene);
     LoadLayoutTable("ZZXM", ltButtons, targets);
     LoadLayoutTable("ZZQ", ltPalette, targets);
-
-    const double scale = store->ScaleFactor;
-    scene.StageLayers->Rescale(scale);
-    scene.PanelLayers->Rescale(scale);
-    scene.PaletteLayers->Rescale(scale);
-    scene.ButtonLayers->Rescale(scale);
-
-    ComposeBackground(game);
 }
 
 void BuildPanels(TSceneState& scene) {

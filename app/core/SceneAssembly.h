@@ -14,6 +14,11 @@ void AssembleScene(TGame& game, std::int32_t designWidth, std::int32_t designHei
 // the stage, panel, button and palette lists afresh at the store's scale.
 void AssembleFixedScene(TGame& game, std::int32_t designWidth, std::int32_t designHeight);
 
+// The part of AssembleFixedScene that loads pictures: makes the stage, panel, button and
+// palette lists afresh and fills them from the three layout tables and the panels, in design
+// pixels. Every picture the fixed scene shows is loaded here, after the fixed pictures.
+void LoadFixedLayers(TGame& game);
+
 // Adds the bevelled panels that frame the palette compartments and the toolbar strip.
 void BuildPanels(TSceneState& scene);
 
