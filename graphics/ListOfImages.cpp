@@ -48,13 +48,7 @@ std::int32_t TListOfImages::AddImage(TRGBPicter* item, std::string_view name, TP
         item = entry.get();
         items_.push_back(std::move(entry));
     }
-    if (NotedRequests != nullptr) {
-        NotedRequests->push_back({std::string(name), kind});
-        return Count() - 1;
-    }
-    if (!TakePrefetchedPicture(*item, name, ScaleFactor, kind)) {
-        LoadPicterFromResource(*item, name, ScaleFactor, kind);
-    }
+    Loader->Load(*item, name, ScaleFactor, kind);
     return Count() - 1;
 }
 
@@ -142,7 +136,7 @@ std::size_t TListOfImages::keptBytesLimit() const {
 }
 
 std::int32_t TListOfImages::AddPlainImage(std::int32_t width, std::int32_t height, std::uint32_t fill) {
-    TOwnedPicter picture(NotedRequests != nullptr ? CreatePicter(0, 0, 0) : CreatePicter(width, height, fill));
+    TOwnedPicter picture(Loader->MakePlain(width, height, fill));
     if (!picture) {
         return kNoImage;
     }

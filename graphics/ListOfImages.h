@@ -2,7 +2,7 @@
 #pragma once
 
 #include "graphics/AreaResample.h"
-#include "graphics/PrefetchedPictures.h"
+#include "graphics/PictureLoader.h"
 #include "graphics/RGBPicter.h"
 
 #include <cstddef>
@@ -36,10 +36,8 @@ public:
     // area of a design pixel, so that as many fruits are kept at any density.
     std::size_t KeptBytesLimit = std::size_t{8} << 20;
 
-    // When set, the store loads nothing: AddImage only notes each name and kind here, in order,
-    // and appends an empty picture, and AddPlainImage appends an empty one too. A build run on
-    // such a store tells which pictures it loads, for loading them ahead (PrefetchPictures).
-    std::vector<TPictureRequest>* NotedRequests = nullptr;
+    // Where AddImage and AddPlainImage get their pictures (not owned; it must outlive its use).
+    TPictureLoader* Loader = &ResourcePictures();
 
     // Loads the named resource. Without an item, appends a new picture and returns its
     // index; with an item already in the store, reloads it in place. An empty name does
@@ -47,8 +45,7 @@ public:
     // image" and still returns the entry's index; the entry is then an empty 0 × 0
     // picture, safe to draw, hit-test and reload. A resource that is not a zlib stream
     // throws TDecompressionError and leaves the entry the same way. The kind matters only
-    // below scale 1, where it picks how the picture is resampled. A picture prefetched for
-    // this name, kind and ScaleFactor is taken instead of loading it here.
+    // below scale 1, where it picks how the picture is resampled. The Loader loads it.
     std::int32_t AddImage(TRGBPicter* item, std::string_view name, TPictureKind kind = TPictureKind::Keyed);
     std::int32_t AddImage(std::string_view name, TPictureKind kind = TPictureKind::Keyed) {
         return AddImage(nullptr, name, kind);

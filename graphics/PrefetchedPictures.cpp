@@ -9,6 +9,8 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -19,16 +21,17 @@ namespace {
 // largest alone sets the pace.
 constexpr unsigned kMaxLoaders = 8;
 
-enum class TLoadState { Waiting, Loading, Loaded, Failed, Taken };
+} // namespace
 
-struct TPrefetch {
-    TPictureRequest Request;
-    double Scale = 1.0;
-    TLoadState State = TLoadState::Waiting;
-    TOwnedPicter Picture;
-};
+struct TPicturesAhead::TPrefetches {
+    enum class TLoadState { Waiting, Loading, Loaded, Failed, Taken };
+    struct TPrefetch {
+        TPictureRequest Request;
+        double Scale = 1.0;
+        TLoadState State = TLoadState::Waiting;
+        TOwnedPicter Picture;
+    };
 
-struct TPrefetches {
     std::mutex mutex;
     std::condition_variable changed;
     // A deque keeps each entry in place while loaders work on it unlocked.
@@ -40,10 +43,11 @@ struct TPrefetches {
     std::size_t running = 0;
 };
 
-TPrefetches& prefetches() {
-    static TPrefetches store;
-    return store;
-}
+namespace {
+
+using TPrefetches = TPicturesAhead::TPrefetches;
+using TPrefetch = TPrefetches::TPrefetch;
+using TLoadState = TPrefetches::TLoadState;
 
 // The next entry no one has begun, marked as loading; nullptr when there is none.
 TPrefetch* beginNext(TPrefetches& store) {
@@ -75,8 +79,7 @@ void load(TPrefetches& store, std::unique_lock<std::mutex>& lock, TPrefetch& ent
     store.changed.notify_all();
 }
 
-void runLoader() {
-    TPrefetches& store = prefetches();
+void runLoader(TPrefetches& store) {
     // One working memory for all the pictures this loader decodes, freed when it runs out of
     // them: the start's pictures then cost one large allocation per loader instead of several
     // per picture, each fresh to the kernel and unmapped again.
@@ -90,11 +93,20 @@ void runLoader() {
 
 } // namespace
 
-void PrefetchPictures(const std::vector<TPictureRequest>& requests, double scale) {
+TPicturesAhead::TPicturesAhead(const std::vector<TPictureRequest>& requests, double scale)
+    : store_(std::make_unique<TPrefetches>()) {
+    Add(requests, scale);
+}
+
+TPicturesAhead::~TPicturesAhead() {
+    Drop();
+}
+
+void TPicturesAhead::Add(const std::vector<TPictureRequest>& requests, double scale) {
     if (requests.empty()) {
         return;
     }
-    TPrefetches& store = prefetches();
+    TPrefetches& store = *store_;
     const std::lock_guard lock(store.mutex);
     for (const TPictureRequest& request : requests) {
         store.entries.push_back({request, scale, TLoadState::Waiting, nullptr});
@@ -103,7 +115,7 @@ void PrefetchPictures(const std::vector<TPictureRequest>& requests, double scale
         std::min<std::size_t>({UsableCores(), kMaxLoaders, store.entries.size() - store.nextWaiting});
     try {
         while (store.running < wanted) {
-            store.loaders.emplace_back(runLoader);
+            store.loaders.emplace_back(runLoader, std::ref(store));
             ++store.running;
         }
     } catch (const std::system_error&) {
@@ -111,8 +123,8 @@ void PrefetchPictures(const std::vector<TPictureRequest>& requests, double scale
     }
 }
 
-bool TakePrefetchedPicture(TRGBPicter& picture, std::string_view name, double scale, TPictureKind kind) {
-    TPrefetches& store = prefetches();
+bool TPicturesAhead::Take(TRGBPicter& picture, std::string_view name, double scale, TPictureKind kind) {
+    TPrefetches& store = *store_;
     std::unique_lock lock(store.mutex);
     const auto found = std::find_if(store.entries.begin(), store.entries.end(), [&](const TPrefetch& entry) {
         return entry.State != TLoadState::Taken && entry.Request.Name == name && entry.Request.Kind == kind &&
@@ -138,8 +150,14 @@ bool TakePrefetchedPicture(TRGBPicter& picture, std::string_view name, double sc
     return loaded;
 }
 
-void DropPrefetchedPictures() {
-    TPrefetches& store = prefetches();
+void TPicturesAhead::Load(TRGBPicter& picture, std::string_view name, double scale, TPictureKind kind) {
+    if (!Take(picture, name, scale, kind)) {
+        TPictureLoader::Load(picture, name, scale, kind);
+    }
+}
+
+void TPicturesAhead::Drop() {
+    TPrefetches& store = *store_;
     std::vector<std::thread> loaders;
     {
         const std::lock_guard lock(store.mutex);

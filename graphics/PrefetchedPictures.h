@@ -2,42 +2,45 @@
 #pragma once
 
 #include "graphics/AreaResample.h"
+#include "graphics/PictureLoader.h"
 #include "graphics/RGBPicter.h"
 
-#include <string>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 // Pictures loaded ahead of the build that asks for them, several at a time on a few threads of
 // their own: each picture is decoded and resampled independently of the others, so the result
-// is the same picture the build would have loaded itself, only sooner.
-
-// One picture a build loads: its resource name and how it is resampled.
-struct TPictureRequest {
-    std::string Name;
-    TPictureKind Kind = TPictureKind::Keyed;
-};
-
-// Starts loading the pictures at the store scale, in the order given (the largest first is
-// best). Requests already waiting from an earlier call stay; a name asked for twice is loaded
-// twice, once for each time the build takes it.
-void PrefetchPictures(const std::vector<TPictureRequest>& requests, double scale);
-
-// Moves the prefetched picture of this name, kind and scale into picture and returns true: a
-// picture being loaded is waited for, one not begun yet is loaded here, at once. Returns false,
-// leaving picture as it was, when none was asked for or its load failed: the caller then loads
-// it itself and reports what goes wrong, in its own order.
-bool TakePrefetchedPicture(TRGBPicter& picture, std::string_view name, double scale, TPictureKind kind);
-
-// Waits for the loads under way, drops the pictures nobody took, and ends the threads.
-void DropPrefetchedPictures();
-
-// The pictures of a build loaded ahead for as long as the scope lasts: begun at its start, and
-// what the build did not take dropped at its end, whether the build finished or failed.
-class TPrefetchScope {
+// is the same picture the build would have loaded itself, only sooner. Given to a store as its
+// loader for the length of a build; what the build did not take is dropped when it ends,
+// whether the build finished or failed.
+class TPicturesAhead : public TPictureLoader {
 public:
-    TPrefetchScope(const std::vector<TPictureRequest>& requests, double scale) { PrefetchPictures(requests, scale); }
-    ~TPrefetchScope() { DropPrefetchedPictures(); }
-    TPrefetchScope(const TPrefetchScope&) = delete;
-    TPrefetchScope& operator=(const TPrefetchScope&) = delete;
+    // Starts loading the pictures at the store scale, in the order given (the largest first is
+    // best).
+    TPicturesAhead(const std::vector<TPictureRequest>& requests, double scale);
+    // Waits for the loads under way, drops the pictures nobody took, and ends the threads.
+    ~TPicturesAhead() override;
+    TPicturesAhead(const TPicturesAhead&) = delete;
+    TPicturesAhead& operator=(const TPicturesAhead&) = delete;
+
+    // More pictures to load. Requests already waiting stay; a name asked for twice is loaded
+    // twice, once for each time the build takes it.
+    void Add(const std::vector<TPictureRequest>& requests, double scale);
+
+    // Moves the picture loaded ahead for this name, kind and scale into picture and returns
+    // true: a picture being loaded is waited for, one not begun yet is loaded here, at once.
+    // Returns false, leaving picture as it was, when none was asked for or its load failed.
+    bool Take(TRGBPicter& picture, std::string_view name, double scale, TPictureKind kind);
+
+    // The picture loaded ahead, or else loaded here as the resources' loader does, which
+    // reports what goes wrong, in the build's own order.
+    void Load(TRGBPicter& picture, std::string_view name, double scale, TPictureKind kind) override;
+
+    struct TPrefetches;
+
+private:
+    void Drop();
+
+    std::unique_ptr<TPrefetches> store_;
 };

@@ -7,6 +7,7 @@
 #include "app/core/SceneAssembly.h"
 #include "app/core/StartUp.h"
 #include "app/core/UndoRedoButtons.h"
+#include "graphics/PrefetchedPictures.h"
 #include "layers/SceneFile.h"
 
 #include <array>
@@ -80,9 +81,11 @@ void RebuildAtScale(TGame& game, double scale) {
         list = std::make_unique<TListOfLayers>(&pictures.ImageStore);
     }
     {
-        const TPrefetchScope ahead(PicturesTheStartLoads(scale, pictures.CurrentFruit), scale);
+        TPicturesAhead ahead(PicturesTheStartLoads(scale, pictures.CurrentFruit), scale);
+        pictures.ImageStore.Loader = &ahead;
         PrepareImagesAtScale(fresh, kDesignWidth, kAssemblyHeight, scale);
         AssembleFixedScene(fresh, kDesignWidth, kAssemblyHeight);
+        pictures.ImageStore.Loader = &ResourcePictures();
     }
     if (fruitPlaced) {
         fresh.Scene.StageLayers->PlaceImageLayers(pictures.FruitImage, DesignToScreen(fruitPlace.X, scale),

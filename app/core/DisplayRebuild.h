@@ -9,4 +9,3 @@
 // file converts them, so a part lands where saving and opening the scene would put it.
 // The pointer must hold no layer (settled) when this runs; the fruit on stage stays.
 void RebuildAtScale(TGame& game, double scale);
-

@@ -27,26 +27,26 @@ bool fitsLargestMeasuredScreen(double deviceWidth, double deviceHeight) {
 } // namespace
 
 std::vector<TPictureRequest> PicturesTheStartLoads(double scale, std::int32_t fruit) {
-    std::vector<TPictureRequest> requests;
     // The build's own loading steps, on a store that only notes what it is asked for. The
     // lists name pictures of the scratch store, and go before it.
+    TNotingLoader noting;
     TGame scratch;
     scratch.Pictures.CurrentFruit = fruit;
-    scratch.Pictures.ImageStore.NotedRequests = &requests;
+    scratch.Pictures.ImageStore.Loader = &noting;
     try {
         PrepareImagesAtScale(scratch, kDesignWidth, kAssemblyHeight, scale);
         LoadFixedLayers(scratch);
     } catch (...) {
         // A damaged table is the build's to report; what was noted before it is still loaded ahead.
     }
-    return requests;
+    return std::move(noting.Requests);
 }
 
 std::unique_ptr<TGame> StartGameSideBySide(std::int32_t screenWidth, std::int32_t screenHeight, double devicePixelRatio,
                                            bool fullScreen) {
     const double scale = DisplayScaleFactor(screenWidth, screenHeight, devicePixelRatio, fullScreen);
-    const TPrefetchScope ahead(PicturesTheStartLoads(scale), scale);
-    return StartGame(screenWidth, screenHeight, devicePixelRatio, fullScreen);
+    TPicturesAhead ahead(PicturesTheStartLoads(scale), scale);
+    return StartGame(screenWidth, screenHeight, devicePixelRatio, fullScreen, ahead);
 }
 
 TEarlyStart::TEarlyStart(bool fullScreen, std::optional<TScreenSize> remembered)

@@ -142,7 +142,13 @@ std::unique_ptr<TGame> StartGame(std::int32_t screenWidth, std::int32_t screenHe
 
 std::unique_ptr<TGame> StartGame(std::int32_t screenWidth, std::int32_t screenHeight, double devicePixelRatio,
                                  bool fullScreen) {
+    return StartGame(screenWidth, screenHeight, devicePixelRatio, fullScreen, ResourcePictures());
+}
+
+std::unique_ptr<TGame> StartGame(std::int32_t screenWidth, std::int32_t screenHeight, double devicePixelRatio,
+                                 bool fullScreen, TPictureLoader& loader) {
     auto game = std::make_unique<TGame>();
+    game->Pictures.ImageStore.Loader = &loader;
     game->Pointer = {};
     game->Pictures.CurrentFruit = kStartFruit;
     game->Window.DevicePixelRatio = devicePixelRatio;
@@ -150,5 +156,6 @@ std::unique_ptr<TGame> StartGame(std::int32_t screenWidth, std::int32_t screenHe
     PrepareImagesAtScale(*game, kDesignWidth, kAssemblyHeight,
                          DisplayScaleFactor(screenWidth, screenHeight, devicePixelRatio, fullScreen));
     AssembleScene(*game, kDesignWidth, kAssemblyHeight);
+    game->Pictures.ImageStore.Loader = &ResourcePictures();
     return game;
 }

@@ -49,3 +49,7 @@ std::unique_ptr<TGame> StartGame(std::int32_t screenWidth, std::int32_t screenHe
 // The same for a screen with this device pixel ratio, in a window or full screen.
 std::unique_ptr<TGame> StartGame(std::int32_t screenWidth, std::int32_t screenHeight, double devicePixelRatio,
                                  bool fullScreen);
+// The same with the pictures from this loader (pictures loaded ahead); the game's store loads
+// from the resources again afterwards.
+std::unique_ptr<TGame> StartGame(std::int32_t screenWidth, std::int32_t screenHeight, double devicePixelRatio,
+                                 bool fullScreen, TPictureLoader& loader);

@@ -48,7 +48,6 @@ protected:
         resources.add("twinned", fixture::MakeBmpResource(80, 60, ringedPixels(80, 60)), ResourceScale::Double);
         resources.add("broken", {1, 2, 3, 4, 5, 6, 7, 8});
     }
-    ~PrefetchedPicturesTest() override { DropPrefetchedPictures(); }
 };
 
 void expectSamePicture(const TRGBPicter& actual, const TRGBPicter& expected, const std::string& what) {
@@ -75,11 +74,10 @@ TEST_F(PrefetchedPicturesTest, GiveThePictureLoadingInPlaceGives) {
                                          (kind == TPictureKind::Keyed ? " keyed" : " opaque");
                 TOwnedPicter inPlace(CreatePicter(0, 0, 0));
                 LoadPicterFromResource(*inPlace, name, scale, kind);
-                PrefetchPictures({{name, kind}}, scale);
+                TPicturesAhead loading({{name, kind}}, scale);
                 TOwnedPicter ahead(CreatePicter(3, 3, 0x123456));
-                ASSERT_TRUE(TakePrefetchedPicture(*ahead, name, scale, kind)) << what;
+                ASSERT_TRUE(loading.Take(*ahead, name, scale, kind)) << what;
                 expectSamePicture(*ahead, *inPlace, what);
-                DropPrefetchedPictures();
             }
         }
     }
@@ -122,21 +120,22 @@ TEST_F(PrefetchedPicturesTest, PicturesDecodedWithOneScratchAreThoseDecodedEachO
 // Each request is taken once, only for its own name, kind and scale; a failed load is left to the
 // caller, quietly, so the store's own load reports it (or throws) in the build's order.
 TEST_F(PrefetchedPicturesTest, EachRequestIsTakenOnceAndFailuresAreLeftToTheCaller) {
-    PrefetchPictures({{"single", TPictureKind::Keyed},
-                      {"missing", TPictureKind::Keyed},
-                      {"single", TPictureKind::Keyed},
-                      {"broken", TPictureKind::Keyed}},
-                     1.0);
+    TPicturesAhead loading({{"single", TPictureKind::Keyed},
+                            {"missing", TPictureKind::Keyed},
+                            {"single", TPictureKind::Keyed},
+                            {"broken", TPictureKind::Keyed}},
+                           1.0);
     TOwnedPicter picture(CreatePicter(0, 0, 0));
-    EXPECT_FALSE(TakePrefetchedPicture(*picture, "single", 0.5, TPictureKind::Keyed)) << "another scale";
-    EXPECT_FALSE(TakePrefetchedPicture(*picture, "single", 1.0, TPictureKind::Opaque)) << "another kind";
-    EXPECT_TRUE(TakePrefetchedPicture(*picture, "single", 1.0, TPictureKind::Keyed));
-    EXPECT_TRUE(TakePrefetchedPicture(*picture, "single", 1.0, TPictureKind::Keyed)) << "asked for twice";
-    EXPECT_FALSE(TakePrefetchedPicture(*picture, "single", 1.0, TPictureKind::Keyed)) << "taken up";
+    EXPECT_FALSE(loading.Take(*picture, "single", 0.5, TPictureKind::Keyed)) << "another scale";
+    EXPECT_FALSE(loading.Take(*picture, "single", 1.0, TPictureKind::Opaque)) << "another kind";
+    EXPECT_TRUE(loading.Take(*picture, "single", 1.0, TPictureKind::Keyed));
+    EXPECT_TRUE(loading.Take(*picture, "single", 1.0, TPictureKind::Keyed)) << "asked for twice";
+    EXPECT_FALSE(loading.Take(*picture, "single", 1.0, TPictureKind::Keyed)) << "taken up";
     EXPECT_EQ(picture->Width, 37);
     EXPECT_TRUE(messages.messages.empty()) << "loaded ahead without a word";
 
     TListOfImages store;
+    store.Loader = &loading;
     store.AddImage("missing");
     ASSERT_EQ(messages.messages.size(), 1U);
     EXPECT_EQ(messages.messages[0].text, "Error loading image");
@@ -146,9 +145,10 @@ TEST_F(PrefetchedPicturesTest, EachRequestIsTakenOnceAndFailuresAreLeftToTheCall
 // A store that only notes what it is asked for loads nothing and hands out empty pictures in the
 // indices a real load would give.
 TEST_F(PrefetchedPicturesTest, ANotingStoreListsItsLoadsInOrder) {
-    std::vector<TPictureRequest> noted;
+    TNotingLoader noting;
     TListOfImages store;
-    store.NotedRequests = &noted;
+    store.Loader = &noting;
+    const std::vector<TPictureRequest>& noted = noting.Requests;
     EXPECT_EQ(store.AddImage("twinned", TPictureKind::Opaque), 0);
     EXPECT_EQ(store.AddPlainImage(400, 300, 0xFFFFFF), 1);
     EXPECT_EQ(store.AddImage("missing"), 2);
