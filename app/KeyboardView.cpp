@@ -89,6 +89,12 @@ void TKeyboardView::MousePress(TPoint at) {
 }
 
 void TKeyboardView::MouseMove(TPoint at, bool leftHeld) {
+    // The pointer's hover names what it rests on from now on: the focus's name goes, so its
+    // timer cannot take a balloon of the pointer's away early.
+    if (hintEnd_.isActive()) {
+        hintEnd_.stop();
+        hints_.ReleaseHintBalloon();
+    }
     // A move changes no list of parts, and the press before it took the ring away.
     carrier_.Move(at, leftHeld);
 }

@@ -18,6 +18,12 @@ constexpr int kPaletteItems = 36;
 
 class KeyboardWindow : public GameFixture {
 protected:
+    // The focus's names are shown but not said: a sound would load the sound library, which a
+    // test of its own expects the process not to have loaded.
+    void SetUp() override {
+        GameFixture::SetUp();
+        game->Settings.PlaySounds = 0;
+    }
     QAccessibleInterface* window() { return QAccessible::queryAccessibleInterface(form.get()); }
     std::vector<std::string> childNames() {
         std::vector<std::string> names;
