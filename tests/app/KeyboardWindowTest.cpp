@@ -76,6 +76,21 @@ TEST_F(KeyboardWindow, KeysPutAnEyeOnAsOneUndoStep) {
     EXPECT_FALSE(active().CanUndo());
 }
 
+// Esc puts a carried part back first; only without a carry does it leave full screen.
+TEST_F(KeyboardWindow, EscPutsTheCarryBackBeforeItLeavesFullScreen) {
+    key(Qt::Key_F11, Qt::NoModifier);
+    ASSERT_TRUE(form->FullScreen());
+    tabs(kFruitButtons + 1);
+    key(Qt::Key_Return, Qt::NoModifier);
+    ASSERT_EQ(active().LayerCount(), 1);
+    key(Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_EQ(active().LayerCount(), 0);
+    EXPECT_TRUE(form->FullScreen());
+    EXPECT_FALSE(active().CanUndo());
+    key(Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(form->FullScreen());
+}
+
 TEST_F(KeyboardWindow, AScreenReaderSeesTheItemsInTheKeyboardsOrder) {
     const std::vector<std::string> names = childNames();
     ASSERT_EQ(names.size(), static_cast<std::size_t>(kFruitButtons + kPaletteItems + 10));
