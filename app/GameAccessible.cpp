@@ -244,29 +244,39 @@ QRect TLayerAccessible::rect() const {
 
 QStringList TLayerAccessible::actionNames() const {
     const std::optional<TFocusItem> item = Item();
-    if (!item || item->Group == TFocusGroup::Stage) {
+    if (!item) {
         return {};
     }
-    return {pressAction()};
+    if (item->Group == TFocusGroup::Stage) {
+        return {setFocusAction()};
+    }
+    return {pressAction(), setFocusAction()};
 }
 
 void TLayerAccessible::doAction(const QString& actionName) {
-    if (actionName != pressAction() || !Item()) {
+    const std::optional<TFocusItem> item = Item();
+    const bool press = actionName == pressAction() && item && item->Group != TFocusGroup::Stage;
+    if (!press && actionName != setFocusAction()) {
         return;
     }
     // Run after the reader's call has been answered: a command may open a modal dialog.
     QPointer<TMainForm> form = window_.Form();
     const TLayer* layer = layer_;
-    QTimer::singleShot(0, form, [form, layer] {
+    QTimer::singleShot(0, form, [form, layer, press] {
         if (!form) {
             return;
         }
         for (const TFocusItem& item : FocusOrder(form->Game())) {
-            if (item.Layer == layer) {
+            if (item.Layer != layer) {
+                continue;
+            }
+            if (press) {
                 form->Keyboard().Play().Activate(*item.Layer);
                 form->Keyboard().Refresh();
-                return;
+            } else {
+                form->Keyboard().FocusLayer(item.Layer);
             }
+            return;
         }
     });
 }

@@ -66,15 +66,25 @@ bool TKeyboardView::KeyPress(const QKeyEvent& event) {
     const bool shift = event.key() == Qt::Key_Backtab || event.modifiers().testFlag(Qt::ShiftModifier);
     const bool taken = play_.KeyDown(*key, shift);
     if (taken) {
-        Refresh();
-        if (play_.TakeNamingDue()) {
-            NameFocusedItem();
-            if (OnFocusMoved) {
-                OnFocusMoved();
-            }
-        }
+        AfterPlay();
     }
     return taken;
+}
+
+bool TKeyboardView::FocusLayer(const TLayer* layer) {
+    const bool moved = play_.FocusLayer(layer);
+    AfterPlay();
+    return moved;
+}
+
+void TKeyboardView::AfterPlay() {
+    Refresh();
+    if (play_.TakeNamingDue()) {
+        NameFocusedItem();
+        if (OnFocusMoved) {
+            OnFocusMoved();
+        }
+    }
 }
 
 void TKeyboardView::MousePress(TPoint at) {

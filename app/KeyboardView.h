@@ -35,6 +35,8 @@ public:
 
     // True when the key was play's; the window gives every other key to the shortcuts.
     bool KeyPress(const QKeyEvent& event);
+    // Shows the focus on the layer and names it, as a screen reader's focus request asks.
+    bool FocusLayer(const TLayer* layer);
     void MousePress(TPoint at);
     void MouseMove(TPoint at, bool leftHeld);
     void MouseRelease(TPoint at, bool leftHeld);
@@ -54,6 +56,8 @@ public:
 private:
     // The rectangle the ring goes round, in the window's logical pixels, if one shows.
     std::optional<QRect> RingArea() const;
+    // After play moved or acted: the ring drawn again, and a newly focused item named.
+    void AfterPlay();
     void NameFocusedItem();
 
     TGame& game_;

@@ -106,7 +106,8 @@ TEST_F(KeyboardWindow, AScreenReaderSeesTheItemsInTheKeyboardsOrder) {
     QAccessibleInterface* newButton = window()->child(kFruitButtons + kPaletteItems);
     QAccessibleActionInterface* actions = newButton->actionInterface();
     ASSERT_NE(actions, nullptr);
-    EXPECT_EQ(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    EXPECT_EQ(actions->actionNames(),
+              (QStringList{QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::setFocusAction()}));
     EXPECT_EQ(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()), QStringList{"Ctrl+N"});
     EXPECT_TRUE(window()->child(kFruitButtons + kPaletteItems + 4)->state().disabled) << "Undo, with nothing to undo";
 
@@ -135,6 +136,12 @@ TEST_F(KeyboardWindow, TheKeyboardsFocusIsTheReadersFocus) {
     ASSERT_NE(window()->focusChild(), nullptr);
     EXPECT_EQ(window()->focusChild()->text(QAccessible::Name), "Eye");
     EXPECT_EQ(window()->indexOfChild(window()->focusChild()), kFruitButtons);
+
+    // A reader's focus request moves the keyboard's focus, ring and all.
+    window()->child(2)->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    QApplication::processEvents();
+    EXPECT_EQ(window()->focusChild()->text(QAccessible::Name), "Apple");
+    EXPECT_TRUE(form->Keyboard().Play().Focus().Visible());
 }
 
 } // namespace
