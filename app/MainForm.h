@@ -13,6 +13,7 @@
 #include "app/core/WindowComposer.h"
 
 #include <QCursor>
+#include <QImage>
 #include <QWidget>
 
 #include <chrono>
@@ -139,6 +140,8 @@ private:
     QTimer mainTimer_;
     // Made on first use or just after the first frame, which does not show it.
     std::optional<QCursor> grabHand_;
+    // A strip of the painted area in the window surface's pixel format, kept between paints.
+    QImage paintScratch_;
     bool shown_ = false;
     bool firstPaintReported_ = false;
     TDevicePixels device_;
