@@ -90,6 +90,7 @@ fi
 within_screen() {
     if [ -z "$WID" ]; then
         fail "$1: no window"
+        sed 's/^/    game: /' "$WORK/$name/out"
         return
     fi
     w=${SIZE%x*}

@@ -56,10 +56,21 @@ WMPID=$!
 trap 'kill "$WMPID" 2>/dev/null; stop_virtual_display' EXIT
 # A window mapped while the window manager is still starting may never be managed: wait until
 # it has announced itself on the root window.
-for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+# On a loaded machine that can take several seconds; a window manager that never comes up is
+# this machine's failing, not the game's, and skips.
+wm_ready=""
+for _ in $(seq 600); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+        wm_ready=1
+        break
+    fi
     sleep 0.05
 done
+if [ -z "$wm_ready" ]; then
+    kill -0 "$WMPID" 2>/dev/null || echo "the window manager ended at its start"
+    echo "SKIPPED: the window manager did not come up within 30 s"
+    exit $SKIP
+fi
 
 # A scene file that does not exist brings up "Can't open the file" as the window opens.
 QT_QPA_PLATFORM=xcb "$GAME" "$WORK/missing.mvs" >"$WORK/game.log" 2>&1 &
