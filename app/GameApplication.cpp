@@ -25,12 +25,6 @@ void ReportUnhandledError(const char* message) {
     platform::showError(message);
 }
 
-void PreferX11Platform() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
-}
-
 void BoundToolkitScaleFactor() {
     const QByteArray asked = qgetenv("QT_SCALE_FACTOR");
     const std::optional<double> bounded = BoundedScaleFactor(asked.constData());

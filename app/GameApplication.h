@@ -15,11 +15,6 @@ public:
 // Shows an error that escaped, with its message: the general error report.
 void ReportUnhandledError(const char* message);
 
-// Chooses the X11 platform where a display offers it and nothing else was asked for:
-// window shapes, placement and moves by the program need it. Call before the application
-// object exists.
-void PreferX11Platform();
-
 // Puts the toolkit's scale factor (QT_SCALE_FACTOR) within what the game can show, with one
 // line on standard error when it changes it: one that is not a finite positive number
 // becomes 1. Call before the application object exists.

@@ -4,6 +4,7 @@
 #include "app/core/HintTexts.h"
 #include "platform/Resources.h"
 #include "platform/qt/ScreenArea.h"
+#include "platform/qt/WindowSystem.h"
 
 #include <QCursor>
 #include <QFontMetrics>
@@ -108,10 +109,12 @@ void THintsAndSounds::ShowHintBalloon(const std::string& text, std::optional<QPo
     const QSize measured(textRect.width() + border, textRect.height() + border);
     const QPoint pointer = anchor.value_or(QCursor::pos());
     const bool pointingHand = !anchor && pointingHandShown(owner_);
+    const QRect wanted = HintBalloonRect(measured, pointer, pointingHand, zoom_);
     // Near an edge of the screen the balloon is moved in, whole and at its size, rather than
-    // have a part of its text run off the screen.
-    balloon_->setGeometry(
-        MovedInside(HintBalloonRect(measured, pointer, pointingHand, zoom_), AvailableAreaAt(pointer)));
+    // have a part of its text run off the screen. A compositor does that itself for the popup it
+    // places beside the window; the pointer's position there is relative to the window, so the
+    // screen's area says nothing about it.
+    balloon_->setGeometry(platform::CompositorPlacesWindows() ? wanted : MovedInside(wanted, AvailableAreaAt(pointer)));
     balloon_->show();
 }
 

@@ -18,6 +18,7 @@
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmSettings.h"
 #include "platform/qt/CursorFile.h"
+#include "platform/qt/WindowSystem.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -108,7 +109,7 @@ QScreen* screenOf(const QWidget& widget) {
 TMainForm::TMainForm(TGame& game)
     : QWidget(nullptr, Qt::FramelessWindowHint), game_(game), hints_(this), pointer_(game, *this),
       keyboard_(game, pointer_, *this, *this, *this, hints_, device_), fileDialogs_(this), mainTimer_(this),
-      pacer_(*this, [this](const QRect& area) {
+      translucentShape_(*this), pacer_(*this, [this](const QRect& area) {
           invalidated_ |= area;
           update(area);
       }) {
@@ -263,6 +264,7 @@ void TMainForm::ApplyWindowShape() {
     } else {
         setMask(LogicalPixelsInside(deviceShape_, device_.Ratio));
     }
+    translucentShape_.SetShape(game_.Window.FullScreen ? QRegion() : mask());
 }
 
 void TMainForm::Invalidate(const std::optional<TRect>& area) {
@@ -343,6 +345,7 @@ void TMainForm::paintEvent(QPaintEvent* event) {
     if (keyboard_.Play().Focus().Visible()) {
         keyboard_.PaintRing(painter, area);
     }
+    translucentShape_.ClearOutside(painter, area);
     ReportFirstPaint();
 }
 
@@ -417,17 +420,23 @@ TPoint TMainForm::PointerPosition() const {
 }
 
 TPoint TMainForm::WindowPosition() const {
+    const QPoint origin = platform::WindowOrigin(*this);
     if (PlainPixels()) {
-        return {x(), y()};
+        return {origin.x(), origin.y()};
     }
     // Where the buffer's origin is, in the same device pixels as PointerPosition.
-    return {static_cast<std::int32_t>(std::floor(x() * device_.Ratio)) + device_.Offset.x(),
-            static_cast<std::int32_t>(std::floor(y() * device_.Ratio)) + device_.Offset.y()};
+    return {static_cast<std::int32_t>(std::floor(origin.x() * device_.Ratio)) + device_.Offset.x(),
+            static_cast<std::int32_t>(std::floor(origin.y() * device_.Ratio)) + device_.Offset.y()};
 }
 
 void TMainForm::MoveWindowBy(std::int32_t dx, std::int32_t dy) {
     // Full screen the window stays where it is.
     if (game_.Window.FullScreen) {
+        return;
+    }
+    // Where the compositor moves windows, it takes the rest of the drag, and the press ends here.
+    if (platform::StartCompositorMove(*this)) {
+        pointer_.Tracker().Settle();
         return;
     }
     if (PlainPixels()) {

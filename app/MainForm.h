@@ -11,6 +11,7 @@
 #include "app/core/GameState.h"
 #include "app/core/Shell.h"
 #include "app/core/WindowComposer.h"
+#include "platform/qt/TranslucentShape.h"
 
 #include <QCursor>
 #include <QImage>
@@ -146,6 +147,9 @@ private:
     bool firstPaintReported_ = false;
     TDevicePixels device_;
     QRegion deviceShape_;
+    // Where the window system does not cut the window to its mask, the cut-away part is painted
+    // transparent instead.
+    platform::TTranslucentShape translucentShape_;
     // Full screen, the window's device pixels outside the shape, made for the window's device
     // rectangle fillFor_.
     QRegion fullScreenFill_;

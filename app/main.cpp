@@ -8,6 +8,7 @@
 #include "app/LateSoundLoad.h"
 #include "app/MainForm.h"
 #include "app/ParentSettingsWindow.h"
+#include "app/WindowSystemChoice.h"
 #include "app/core/EarlyStart.h"
 #include "app/core/StartUp.h"
 #include "dialogs/SettingsStore.h"
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
         return RunParentSettings(argc, argv);
     }
 
-    PreferX11Platform();
+    ChooseWindowSystem();
     BoundToolkitScaleFactor();
     // Shown only once the application object exists: the early build holds its messages back.
     platform::QtMessageSink messages;

@@ -4,6 +4,7 @@
 #include "dialogs/HelpViewer.h"
 
 #include "platform/qt/ScreenArea.h"
+#include "platform/qt/WindowSystem.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -224,6 +225,8 @@ extern "C" Q_DECL_EXPORT void* HtmlHelpA(void* caller, const char* file, std::ui
         const QPoint centre = caller != nullptr ? static_cast<QWidget*>(caller)->window()->frameGeometry().center()
                                                 : AvailableAreaAt(QPoint()).center();
         window->PlaceAround(centre);
+        // Where the compositor places windows, it opens the viewer over the game instead.
+        platform::OpenAsChildOf(*window, static_cast<QWidget*>(caller));
     }
     window->show();
     window->raise();

@@ -8,6 +8,7 @@
 #include "layers/Compositor.h"
 #include "layers/Layer.h"
 #include "layers/ListOfLayers.h"
+#include "platform/qt/WindowSystem.h"
 #include "pointer/PointerTracker.h"
 
 #include <QCursor>
@@ -133,6 +134,7 @@ void TSkinnedDialog::FormShow() {
         move(around.center() - rect().center());
     }
     setMask(roundedRegion(width(), height()));
+    translucentShape_.SetShape(mask());
 }
 
 void TSkinnedDialog::paintEvent(QPaintEvent* /*event*/) {
@@ -157,6 +159,7 @@ void TSkinnedDialog::paintEvent(QPaintEvent* /*event*/) {
             PaintFocusRing(painter, focused->geometry());
         }
     }
+    translucentShape_.ClearOutside(painter, rect());
 }
 
 void TSkinnedDialog::Invalidate(const std::optional<TRect>& /*area*/) {
@@ -187,6 +190,11 @@ TPoint TSkinnedDialog::WindowPosition() const {
 }
 
 void TSkinnedDialog::MoveWindowBy(std::int32_t dx, std::int32_t dy) {
+    // Where the compositor moves windows, it takes the rest of the drag, and the press ends here.
+    if (platform::StartCompositorMove(*this)) {
+        tracker_->Settle();
+        return;
+    }
     move(pos() + QPoint(dx, dy));
 }
 

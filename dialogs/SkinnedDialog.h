@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/qt/TranslucentShape.h"
 #include "pointer/PointerHost.h"
 #include "pointer/PointerRules.h"
 #include "pointer/PointerState.h"
@@ -108,4 +109,7 @@ private:
     std::unique_ptr<TPointerTracker> tracker_;
     // The screen position a mouse event carries, while it is being handled.
     std::optional<QPoint> eventScreenPosition_;
+    // Where the window system does not cut the dialog to its rounded mask, the corners are
+    // painted transparent instead.
+    platform::TTranslucentShape translucentShape_{*this};
 };
