@@ -180,7 +180,8 @@ void TMainForm::LayOutWindow() {
             setFixedSize(static_cast<int>(std::ceil(device.width() / device_.Ratio)),
                          static_cast<int>(std::ceil(device.height() / device_.Ratio)));
         }
-    } // The toolkit scales the balloon for the screen's density; full screen's zoom is the
+    }
+    // The toolkit scales the balloon for the screen's density; full screen's zoom is the
     // game's. A picture shrunk to fit a small screen keeps the balloon at its readable size.
     const double deviceFactor = 1.0 / game_.Pictures.ImageStore.ScaleFactor;
     hints_.SetZoom(game_.Window.FullScreen ? std::max(1.0, deviceFactor / device_.Ratio) : 1.0);

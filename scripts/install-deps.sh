@@ -32,6 +32,7 @@ librsvg2-bin
 desktop-file-utils appstream libxml2-utils shared-mime-info man-db
 pulseaudio pulseaudio-utils
 at-spi2-core python3-pyatspi
+weston qt6-wayland wl-clipboard
 "
 # The resource tools: the SVG renderer, the speech engine with its voice, the sound converter,
 # the picture packer and the contact sheet's image tools.
