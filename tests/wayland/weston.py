@@ -351,7 +351,8 @@ def check_clipboard_and_move(session, program):
         time.sleep(0.03)
     time.sleep(0.3)
     session.x_tool("xdotool", "mousedown", "1")
-    shift = (-120, 80)
+    # Towards the middle of the output, so the whole window stays on it.
+    shift = (120 if left < (1280 - WINDOW_SIZE[0]) // 2 else -120, 80 if top < (900 - WINDOW_SIZE[1]) // 2 else -80)
     for i in range(1, steps + 1):
         session.x_tool("xdotool", "mousemove", str(start[0] + shift[0] * i // steps),
                        str(start[1] + shift[1] * i // steps))
