@@ -195,19 +195,24 @@ protected:
     QByteArray savedHome = qgetenv("HOME");
 };
 
-// Selects `name` in the dialog's file view and gives the view the focus, once the dialog
-// has read its folder; a name that never shows fails the test and is given up.
+// Selects `name` in the dialog's file view and gives the view the focus, once the dialog is
+// the active window (its shortcuts work only then) and has read its folder; a dialog that does
+// not get there within a while fails the test and is given up.
 TStepPlayer::TStep Select(const QString& name) {
-    constexpr int kGiveUpTicks = 1000;
-    return [name, ticks = 0]() mutable {
+    constexpr qint64 kGiveUpMs = 10000;
+    return [name, clock = std::optional<QElapsedTimer>()]() mutable {
+        if (!clock) {
+            clock.emplace();
+            clock->start();
+        }
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         QAbstractItemView* view = dialog != nullptr ? FileView(*dialog) : nullptr;
         const QModelIndex index = view != nullptr ? EntryIndex(*view, name) : QModelIndex();
-        if (!index.isValid()) {
-            if (++ticks < kGiveUpTicks) {
+        if (!index.isValid() || QApplication::activeWindow() != dialog) {
+            if (clock->elapsed() < kGiveUpMs) {
                 return false;
             }
-            ADD_FAILURE() << name.toStdString() << " is not in the dialog";
+            ADD_FAILURE() << name.toStdString() << " is not in an active dialog";
             return true;
         }
         view->setFocus();
@@ -219,8 +224,8 @@ TStepPlayer::TStep Select(const QString& name) {
 // What the window system makes of the menu key: a menu asked for at the focused widget's
 // current item.
 bool OpenMenuFromKeyboard() {
-    QWidget* focus = QApplication::focusWidget();
-    auto* view = qobject_cast<QAbstractItemView*>(focus);
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* view = qobject_cast<QAbstractItemView*>(modal != nullptr ? modal->focusWidget() : nullptr);
     if (view == nullptr) {
         ADD_FAILURE() << "the file view has no focus";
         return true;
