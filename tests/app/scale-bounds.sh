@@ -82,7 +82,9 @@ kill "$XPID"
 wait "$XPID" 2>/dev/null
 XPID=""
 
-if ! start_virtual_display "$WORK" 1024x768; then
+# A folder of its own: the first server's display number is still in the old one.
+mkdir -p "$WORK/small-screen"
+if ! start_virtual_display "$WORK/small-screen" 1024x768; then
     echo "SKIPPED: the virtual X server did not start"
     exit $SKIP
 fi
