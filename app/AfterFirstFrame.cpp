@@ -11,6 +11,7 @@ TAfterFirstFrame::TAfterFirstFrame(TMainForm& form) : form_(form) {
 }
 
 void TAfterFirstFrame::Run() {
+    form_.Game().Pictures.ImageStore.LoadLaterImages();
     form_.PrepareGrabHand();
     FlattenStageDecorations(form_.Game());
     // The start's freed memory (the decorations' pictures, an early build thrown away for a

@@ -52,6 +52,29 @@ std::int32_t TListOfImages::AddImage(TRGBPicter* item, std::string_view name, TP
     return Count() - 1;
 }
 
+std::int32_t TListOfImages::AddLaterImage(std::string_view name, TPictureKind kind) {
+    if (!DeferLaterImages || name.empty()) {
+        return AddImage(name, kind);
+    }
+    TOwnedPicter entry(CreatePicter(0, 0, 0));
+    if (!entry) {
+        return kNoImage;
+    }
+    items_.push_back(std::move(entry));
+    later_.push_back({Count() - 1, std::string(name), kind});
+    return Count() - 1;
+}
+
+void TListOfImages::LoadLaterImages() {
+    // Each is taken off the list before it loads, so a load that throws is not tried again
+    // and the rest still load at the next call.
+    while (!later_.empty()) {
+        const TLaterImage later = std::move(later_.front());
+        later_.erase(later_.begin());
+        AddImage(&Items(later.Index), later.Name, later.Kind);
+    }
+}
+
 void TListOfImages::ReloadImageKept(std::int32_t index, std::string_view name, TPictureKind kind) {
     TRGBPicter& item = Items(index);
     takeBackLoan(index);

@@ -39,6 +39,12 @@ public:
     // Where AddImage and AddPlainImage get their pictures (not owned; it must outlive its use).
     TPictureLoader* Loader = &ResourcePictures();
 
+    // While set, AddLaterImage appends the picture's entry empty and leaves the load to
+    // LoadLaterImages: pictures no first frame shows (the buttons' hover and pressed looks)
+    // then cost nothing before it. The loader is not asked for them until then, so a noting
+    // loader does not note them and they are not loaded ahead either.
+    bool DeferLaterImages = false;
+
     // Loads the named resource. Without an item, appends a new picture and returns its
     // index; with an item already in the store, reloads it in place. An empty name does
     // nothing and returns -1. A missing resource or a damaged bitmap shows "Error loading
@@ -50,6 +56,13 @@ public:
     std::int32_t AddImage(std::string_view name, TPictureKind kind = TPictureKind::Keyed) {
         return AddImage(nullptr, name, kind);
     }
+
+    // AddImage, or with DeferLaterImages the entry alone, at the index AddImage would give it.
+    std::int32_t AddLaterImage(std::string_view name, TPictureKind kind = TPictureKind::Keyed);
+    // Loads every picture AddLaterImage left empty, in the order they were added, exactly as
+    // AddImage would have loaded it then, with the same messages. Does nothing once they are
+    // loaded; a button's look is set through SetButtonState, which calls it first.
+    void LoadLaterImages();
 
     // Reloads the picture at an index from the named resource, as AddImage with that item does,
     // and keeps a copy of what it loaded: loading the same name and kind again at the same
@@ -73,6 +86,7 @@ public:
     // Frees every picture, the kept copies too, so the store can be filled again (at another scale).
     void Clear() {
         items_.clear();
+        later_.clear();
         kept_.clear();
         keptBytes_ = 0;
     }
@@ -104,6 +118,13 @@ private:
     void lend(TKeptPicture& kept, std::int32_t index);
 
     std::vector<TOwnedPicter> items_;
+    // The entries AddLaterImage left empty, with what to load into them.
+    struct TLaterImage {
+        std::int32_t Index;
+        std::string Name;
+        TPictureKind Kind;
+    };
+    std::vector<TLaterImage> later_;
     // The kept pictures, the one used last at the end.
     std::vector<TKeptPicture> kept_;
     std::size_t keptBytes_ = 0;

@@ -34,10 +34,11 @@ void RenderLayers(TRGBPicter& target, const TListOfLayers& layers, TDrawOrigin o
     }
 }
 
-bool SetButtonState(TLayer* layer, std::int32_t state, const TListOfImages& images) {
+bool SetButtonState(TLayer* layer, std::int32_t state, TListOfImages& images) {
     if (layer == nullptr) {
         return false;
     }
+    images.LoadLaterImages();
     switch (state) {
     case lsHover:
         layer->ImageIndex = layer->HoverImage;

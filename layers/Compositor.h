@@ -18,5 +18,6 @@
 void RenderLayers(TRGBPicter& target, const TListOfLayers& layers, TDrawOrigin origin = {});
 
 // Selects a button's picture for a state (lsHover, lsNormal, lsPressed) and takes the
-// picture's size; any other state changes nothing. False for no layer.
-bool SetButtonState(TLayer* layer, std::int32_t state, const TListOfImages& images);
+// picture's size; any other state changes nothing. False for no layer. Pictures the store
+// left for later (TListOfImages::LoadLaterImages) are loaded first.
+bool SetButtonState(TLayer* layer, std::int32_t state, TListOfImages& images);

@@ -63,9 +63,12 @@ TLayer* TListOfLayers::AddButton(std::int32_t left, std::int32_t top, std::strin
     layer->Top = top;
     layer->State = lsNormal;
     // The loading order fixes the image indices: normal, hover, pressed.
+    // The hover and pressed looks may load later, but only beside a normal look, whose
+    // size the button takes now.
     layer->NormalImage = Images->AddImage(normalImage);
-    layer->HoverImage = Images->AddImage(hoverImage);
-    layer->PressedImage = Images->AddImage(pressedImage);
+    const bool later = layer->NormalImage != kNoImage;
+    layer->HoverImage = later ? Images->AddLaterImage(hoverImage) : Images->AddImage(hoverImage);
+    layer->PressedImage = later ? Images->AddLaterImage(pressedImage) : Images->AddImage(pressedImage);
     layer->ImageIndex = layer->NormalImage;
     if (layer->PressedImage == kNoImage) {
         layer->PressedImage = layer->HoverImage;

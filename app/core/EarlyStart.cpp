@@ -26,13 +26,14 @@ bool fitsLargestMeasuredScreen(double deviceWidth, double deviceHeight) {
 
 } // namespace
 
-std::vector<TPictureRequest> PicturesTheStartLoads(double scale, std::int32_t fruit) {
+std::vector<TPictureRequest> PicturesTheStartLoads(double scale, std::int32_t fruit, bool laterLeftOut) {
     // The build's own loading steps, on a store that only notes what it is asked for. The
     // lists name pictures of the scratch store, and go before it.
     TNotingLoader noting;
     TGame scratch;
     scratch.Pictures.CurrentFruit = fruit;
     scratch.Pictures.ImageStore.Loader = &noting;
+    scratch.Pictures.ImageStore.DeferLaterImages = laterLeftOut;
     try {
         PrepareImagesAtScale(scratch, kDesignWidth, kAssemblyHeight, scale);
         LoadFixedLayers(scratch);
@@ -45,7 +46,8 @@ std::vector<TPictureRequest> PicturesTheStartLoads(double scale, std::int32_t fr
 std::unique_ptr<TGame> StartGameSideBySide(std::int32_t screenWidth, std::int32_t screenHeight, double devicePixelRatio,
                                            bool fullScreen) {
     const double scale = DisplayScaleFactor(screenWidth, screenHeight, devicePixelRatio, fullScreen);
-    TPicturesAhead ahead(PicturesTheStartLoads(scale), scale);
+    // StartGame leaves the buttons' hover and pressed looks for later: they are not loaded ahead.
+    TPicturesAhead ahead(PicturesTheStartLoads(scale, kStartFruit, true), scale);
     return StartGame(screenWidth, screenHeight, devicePixelRatio, fullScreen, ahead);
 }
 

@@ -13,8 +13,10 @@
 
 // The pictures a start at this store scale with this fruit on stage loads, in its order: the
 // fixed pictures, then those of the layout tables. Found by running the loading part of the
-// build on a store that only notes what it is asked for.
-std::vector<TPictureRequest> PicturesTheStartLoads(double scale, std::int32_t fruit = kStartFruit);
+// build on a store that only notes what it is asked for. With laterLeftOut, the pictures a
+// store that defers them (DeferLaterImages) leaves for later are not among them.
+std::vector<TPictureRequest> PicturesTheStartLoads(double scale, std::int32_t fruit = kStartFruit,
+                                                   bool laterLeftOut = false);
 
 // A screen's size in the toolkit's logical pixels.
 struct TScreenSize {

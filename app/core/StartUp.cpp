@@ -153,6 +153,9 @@ std::unique_ptr<TGame> StartGame(std::int32_t screenWidth, std::int32_t screenHe
     game->Pictures.CurrentFruit = kStartFruit;
     game->Window.DevicePixelRatio = devicePixelRatio;
     game->Window.FullScreen = fullScreen;
+    // The buttons' hover and pressed looks load once the first frame is shown
+    // (TListOfImages::LoadLaterImages), or as soon as a button needs one.
+    game->Pictures.ImageStore.DeferLaterImages = true;
     PrepareImagesAtScale(*game, kDesignWidth, kAssemblyHeight,
                          DisplayScaleFactor(screenWidth, screenHeight, devicePixelRatio, fullScreen));
     AssembleScene(*game, kDesignWidth, kAssemblyHeight);

@@ -44,7 +44,8 @@ std::string FruitImageName(std::int32_t fruit);
 void PrepareImagesAtScale(TGame& game, std::int32_t designWidth, std::int32_t designHeight, double scale);
 
 // A fresh game for a screen of this size: the pictures prepared and the scene assembled,
-// ready for the main window.
+// ready for the main window; the buttons' hover and pressed looks wait in the image store
+// until LoadLaterImages, which the window calls once its first frame is shown.
 std::unique_ptr<TGame> StartGame(std::int32_t screenWidth, std::int32_t screenHeight);
 // The same for a screen with this device pixel ratio, in a window or full screen.
 std::unique_ptr<TGame> StartGame(std::int32_t screenWidth, std::int32_t screenHeight, double devicePixelRatio,

@@ -44,25 +44,28 @@ std::vector<std::string> namesLoaded(const TListOfImages& store) {
 }
 
 // The names of the pictures a start at this scale with this fruit on stage notes ahead.
-std::vector<std::string> namesNoted(double scale, std::int32_t fruit) {
+std::vector<std::string> namesNoted(double scale, std::int32_t fruit, bool laterLeftOut = false) {
     std::vector<std::string> names;
-    for (const TPictureRequest& request : PicturesTheStartLoads(scale, fruit)) {
+    for (const TPictureRequest& request : PicturesTheStartLoads(scale, fruit, laterLeftOut)) {
         names.push_back(request.Name);
     }
     return names;
 }
 
 // The pictures noted ahead are those the build loads, one for one and in its order, so every
-// one of them is loaded ahead.
+// one of them is loaded ahead; the buttons' hover and pressed looks the start leaves for later
+// are not among them, and once loaded they complete what a build that defers nothing loads.
 TEST(EarlyStart, NotesThePicturesTheStartLoadsInItsOrder) {
     platform::CompiledResources resources;
     platform::ScopedResourceProvider provider{&resources};
     for (const StartCase c : kStartCases) {
         const auto game = StartGame(c.width, c.height, c.ratio, c.fullScreen);
-        const TListOfImages& store = game->Pictures.ImageStore;
-        const std::vector<std::string> noted = namesNoted(store.ScaleFactor, kStartFruit);
+        TListOfImages& store = game->Pictures.ImageStore;
+        const std::vector<std::string> noted = namesNoted(store.ScaleFactor, kStartFruit, true);
         EXPECT_EQ(noted, namesLoaded(store)) << c.width << "x" << c.height;
         EXPECT_GT(noted.size(), 50U);
+        store.LoadLaterImages();
+        EXPECT_EQ(namesNoted(store.ScaleFactor, kStartFruit), namesLoaded(store)) << c.width << "x" << c.height;
     }
 }
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GameFixture.h"
 
+#include "app/AfterFirstFrame.h"
 #include "app/core/HintTexts.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -284,6 +286,36 @@ TEST_F(PointerPlay, TheHoverTimerSleepsAtRestAndTheChildSeesTheSame) {
                 << story.what << ", step " << step + 1 << ": " << seen[0][step].Describe() << " against "
                 << seen[1][step].Describe();
         }
+    }
+}
+
+// The buttons' hover and pressed looks load once the first frame is painted; a button
+// hovered before that still shows its hover look at its size.
+TEST_F(PointerPlay, ButtonLooksLoadAfterTheFirstFrameOrWhenAButtonNeedsOne) {
+    for (const bool hoverFirst : {false, true}) {
+        SCOPED_TRACE(hoverFirst ? "hovered before the first frame" : "resting");
+        form.reset();
+        game = StartGame(1024, 768);
+        form = std::make_unique<TMainForm>(*game);
+        TAfterFirstFrame afterFirstFrame(*form);
+        TLayer* pear = findKind(*scene().ButtonLayers, 10);
+        ASSERT_NE(pear, nullptr);
+        const TListOfImages& store = game->Pictures.ImageStore;
+        EXPECT_EQ(store.Items(pear->HoverImage).Width, 0) << "left for later";
+        if (hoverFirst) {
+            hoverTo(*pointOn(*pear));
+            EXPECT_EQ(pear->ImageIndex, pear->HoverImage);
+            EXPECT_GT(pear->Width, 0);
+            EXPECT_EQ(pear->Width, store.Items(pear->HoverImage).Width);
+        }
+        form->show();
+        QElapsedTimer waited;
+        waited.start();
+        while (store.Items(pear->PressedImage).Width == 0 && waited.elapsed() < 10000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        EXPECT_GT(store.Items(pear->PressedImage).Width, 0);
+        EXPECT_EQ(pear->ImageIndex, hoverFirst ? pear->HoverImage : pear->NormalImage);
     }
 }
 

@@ -67,6 +67,52 @@ TEST_F(ListOfImagesTest, AddImageReturnsSuccessiveIndicesAndMinusOneForNoName) {
     EXPECT_THROW(store.Items(-1), std::out_of_range);
 }
 
+// Pictures left for later keep the places AddImage gives them, stay empty (and safe) until
+// LoadLaterImages, and then hold what AddImage would have loaded, with its message for a
+// missing one at that moment; a store that defers nothing loads them at once, and a noting
+// loader is asked for them only then.
+TEST_F(ListOfImagesTest, PicturesLeftForLaterLoadInTheirPlacesWhenAsked) {
+    fixture::AddSolidBmpResource(resources, "NORMAL", 3, 2, 0x112233, 0xFFFFFF);
+    fixture::AddSolidBmpResource(resources, "HOVER", 4, 5, 0x445566, 0xFFFFFF);
+    TListOfImages direct;
+    for (const char* name : {"NORMAL", "HOVER", "MISSING", "NORMAL"}) {
+        direct.AddImage(name);
+    }
+    expectOneLoadFailure();
+
+    store.DeferLaterImages = true;
+    EXPECT_EQ(store.AddImage("NORMAL"), 0);
+    EXPECT_EQ(store.AddLaterImage("HOVER"), 1);
+    EXPECT_EQ(store.AddLaterImage("MISSING"), 2);
+    EXPECT_EQ(store.AddLaterImage(""), kNoImage);
+    EXPECT_EQ(store.AddImage("NORMAL"), 3);
+    EXPECT_TRUE(messages.messages.empty());
+    expectEmptyAndSafe(store.Items(1));
+    store.LoadLaterImages();
+    expectOneLoadFailure();
+    store.LoadLaterImages();
+    EXPECT_TRUE(messages.messages.empty());
+    ASSERT_EQ(store.Count(), direct.Count());
+    for (std::int32_t i = 0; i < store.Count(); ++i) {
+        EXPECT_EQ(fixture::PixelsOf(store.Items(i)), fixture::PixelsOf(direct.Items(i))) << i;
+        EXPECT_EQ(store.Items(i).Name, direct.Items(i).Name) << i;
+    }
+
+    TListOfImages atOnce;
+    EXPECT_EQ(atOnce.AddLaterImage("HOVER"), 0);
+    EXPECT_EQ(atOnce.Items(0).Width, 4);
+    for (const bool deferring : {false, true}) {
+        TNotingLoader noting;
+        TListOfImages notingStore;
+        notingStore.Loader = &noting;
+        notingStore.DeferLaterImages = deferring;
+        notingStore.AddImage("NORMAL");
+        notingStore.AddLaterImage("HOVER");
+        EXPECT_EQ(noting.Requests.size(), deferring ? 1U : 2U);
+        EXPECT_EQ(notingStore.Count(), 2);
+    }
+}
+
 TEST_F(ListOfImagesTest, LoadsStoredPixelsTopRowFirstWithTheTopLeftPixelAsKey) {
     // 235 pixels make a file stride of 708 bytes; widths 1 to 4 cover every pad length.
     const struct { std::int32_t width, height; } sizes[] = {{1, 1}, {2, 3}, {3, 2}, {4, 2}, {5, 3}, {235, 4}};
