@@ -42,6 +42,7 @@ public:
     // larger): the balloon's text, frame and distances grow with it, so it keeps its size
     // beside the parts. 1 in the window. Takes effect with the next balloon made.
     void SetZoom(double zoom) { zoom_ = zoom; }
+    double Zoom() const { return zoom_; }
     // Starts playing the named WAV resource and returns at once; a missing one plays nothing.
     void PlayResourceSound(const std::string& name);
 

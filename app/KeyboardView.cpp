@@ -118,7 +118,7 @@ void TKeyboardView::Refresh() {
     std::optional<TRect> ring = play_.RingRect();
     if (ring) {
         const std::int32_t outset =
-            static_cast<std::int32_t>(std::ceil((kFocusRingOutset + 1) * std::max(1.0, device_.Ratio)));
+            static_cast<std::int32_t>(std::ceil((RingOutset() + 1) * std::max(1.0, device_.Ratio)));
         ring = TRect{ring->Left - outset, ring->Top - outset, ring->Right + outset, ring->Bottom + outset};
     }
     if (ring != ringDrawn_) {
@@ -152,11 +152,15 @@ std::optional<QRect> TKeyboardView::RingArea() const {
 
 void TKeyboardView::PaintRing(QPainter& painter, const QRect& area) const {
     const std::optional<QRect> ring = RingArea();
-    if (!ring ||
-        !ring->adjusted(-kFocusRingOutset, -kFocusRingOutset, kFocusRingOutset, kFocusRingOutset).intersects(area)) {
+    if (!ring || !ring->adjusted(-RingOutset(), -RingOutset(), RingOutset(), RingOutset()).intersects(area)) {
         return;
     }
-    PaintFocusRing(painter, *ring);
+    PaintFocusRing(painter, *ring, RingWidth());
+}
+
+int TKeyboardView::RingWidth() const {
+    // As wide beside the parts as the balloon's frame and text are: grown with the game's zoom.
+    return std::max(1, static_cast<int>(std::lround(hints_.Zoom())));
 }
 
 void TKeyboardView::NameFocusedItem() {
@@ -168,7 +172,7 @@ void TKeyboardView::NameFocusedItem() {
         return;
     }
     // Below the ring's middle, as below an arrow pointer resting there.
-    const QPoint anchor = window_.mapToGlobal(QPoint(ring->center().x(), ring->bottom() + kFocusRingOutset));
+    const QPoint anchor = window_.mapToGlobal(QPoint(ring->center().x(), ring->bottom() + RingOutset()));
     hints_.ShowKindFeedbackAt(PartKindOf(game_, *item->Layer), game_.Settings, anchor);
     hintEnd_.start();
 }

@@ -7,6 +7,7 @@
 #include "app/core/KeyboardPlay.h"
 #include "app/core/PartCarrier.h"
 #include "app/core/Shell.h"
+#include "dialogs/FocusRing.h"
 
 #include <QTimer>
 
@@ -56,6 +57,9 @@ public:
 private:
     // The rectangle the ring goes round, in the window's logical pixels, if one shows.
     std::optional<QRect> RingArea() const;
+    // The ring's width factor, and how far it reaches beyond what it goes round.
+    int RingWidth() const;
+    int RingOutset() const { return kFocusRingOutset * RingWidth(); }
     // After play moved or acted: the ring drawn again, and a newly focused item named.
     void AfterPlay();
     void NameFocusedItem();

@@ -23,11 +23,12 @@ void fillFrame(QPainter& painter, const QRect& outer, int width, const QColor& c
 
 } // namespace
 
-void PaintFocusRing(QPainter& painter, const QRect& around) {
-    const QRect ring = around.adjusted(-kFocusRingOutset, -kFocusRingOutset, kFocusRingOutset, kFocusRingOutset);
-    fillFrame(painter, ring, kRingDarkWidth, kRingDark);
-    const int bright = kRingDarkWidth;
-    fillFrame(painter, ring.adjusted(bright, bright, -bright, -bright), kRingBrightWidth, kRingBright);
-    const int inner = kRingDarkWidth + kRingBrightWidth;
-    fillFrame(painter, ring.adjusted(inner, inner, -inner, -inner), kRingDarkWidth, kRingDark);
+void PaintFocusRing(QPainter& painter, const QRect& around, int width) {
+    const int outset = kFocusRingOutset * width;
+    const int dark = kRingDarkWidth * width;
+    const int inner = (kRingDarkWidth + kRingBrightWidth) * width;
+    const QRect ring = around.adjusted(-outset, -outset, outset, outset);
+    fillFrame(painter, ring, dark, kRingDark);
+    fillFrame(painter, ring.adjusted(dark, dark, -dark, -dark), kRingBrightWidth * width, kRingBright);
+    fillFrame(painter, ring.adjusted(inner, inner, -inner, -inner), dark, kRingDark);
 }
