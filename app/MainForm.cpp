@@ -237,6 +237,7 @@ void TMainForm::SetFullScreen(bool on) {
 }
 
 void TMainForm::FormShow() {
+    platform::PaintOnCompositorAnswers(*this);
     if (game_.Window.FullScreen) {
         // Started full screen: leaving it centres the window as it would have opened.
         LayOutWindow();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -49,6 +50,36 @@ inline bool StartCompositorMove(QWidget& window) {
         handle->startSystemMove();
     }
     return true;
+}
+
+// On a compositor, paints the window again whenever the compositor answers a change of the
+// window's state (full screen and back). The compositor applies the state with the first frame
+// the window commits after that answer, and a window with nothing new to paint would stay as it
+// was until something changed on it. Elsewhere it does nothing. Call once the window exists.
+inline void PaintOnCompositorAnswers(QWidget& window) {
+    QWindow* handle = window.windowHandle();
+    if (!CompositorPlacesWindows() || handle == nullptr) {
+        return;
+    }
+    class TPaintOnAnswers : public QObject {
+    public:
+        TPaintOnAnswers(QWidget& window, QWindow& handle) : QObject(&handle), window_(window) {
+            handle.installEventFilter(this);
+        }
+        bool eventFilter(QObject*, QEvent* event) override {
+            // The toolkit's own state changes arrive at once; the compositor's answers come as
+            // spontaneous ones. The paint is asked for once the answer has been taken in.
+            if (event->type() == QEvent::WindowStateChange && event->spontaneous()) {
+                QMetaObject::invokeMethod(
+                    &window_, [window = &window_] { window->update(); }, Qt::QueuedConnection);
+            }
+            return false;
+        }
+
+    private:
+        QWidget& window_;
+    };
+    new TPaintOnAnswers(window, *handle);
 }
 
 } // namespace platform

@@ -7,9 +7,10 @@ weston.py GAME WORK SCENARIO
               the key red
   fullscreen  headless Weston, --fullscreen: the game covers the whole output
   scale2      headless Weston at output scale 2: the first frame is composed at device resolution
-  clipboard   Weston in a private X server (the headless backend has no seat, and so no
-              clipboard and no input): Ctrl+C puts the stage picture on the clipboard, read back
-              with wl-paste; the title strip moves the window through the compositor
+  seat        Weston in a private X server (the headless backend has no seat, and so no
+              clipboard and no input), with real keys and pointer: Ctrl+C puts the stage picture
+              on the clipboard, read back with wl-paste; the title strip moves the window through
+              the compositor; F11 fills the output and F11 again brings the window back
 
 Screenshots and the logs stay in WORK. A machine where Weston cannot start skips the run (77).
 """
@@ -311,7 +312,7 @@ def check_scale_two(session, program):
         raise Failed(f"only {detail:.1%} of the window's 2 x 2 blocks have detail: the frame was enlarged")
 
 
-def check_clipboard_and_move(session, program):
+def check_with_seat(session, program):
     if shutil.which("wl-paste") is None or shutil.which("xdotool") is None:
         raise Skipped("wl-paste or xdotool is missing")
     session.start(1280, 900, nested=True)
@@ -366,12 +367,26 @@ def check_clipboard_and_move(session, program):
         return rect is not None and rect[:2] == wanted
     poll(moved, f"the window did not move from {(left, top)} to {wanted} by its title strip", timeout=5)
 
+    # F11 and back: the compositor fills the output with the game, then shows the window again.
+    session.x_tool("xdotool", "key", "F11")
+
+    def filled():
+        picture = session.screenshot()
+        return pixels_of(picture, bytes(DESKTOP)) == 0 and pixels_of(picture, KEY_RED) == 0
+    poll(filled, "F11 did not fill the output", timeout=5)
+    session.x_tool("xdotool", "key", "F11")
+
+    def windowed():
+        rect = window_rect(session.screenshot(), pointer_shown=True)
+        return rect is not None and rect[2:] == WINDOW_SIZE
+    poll(windowed, "the second F11 did not bring the window back", timeout=5)
+
 
 SCENARIOS = {
     "windowed": check_windowed,
     "fullscreen": check_full_screen,
     "scale2": check_scale_two,
-    "clipboard": check_clipboard_and_move,
+    "seat": check_with_seat,
 }
 
 
