@@ -47,13 +47,13 @@ int main(int argc, char** argv) {
     if (const auto status = RunWithoutWindow(earlyCommandLine)) {
         return *status;
     }
+    BoundToolkitScaleFactor();
     // The parents' window is an ordinary desktop dialog: the platform the desktop offers.
     if (earlyCommandLine.Mode == TCommandLine::TMode::Settings) {
         return RunParentSettings(argc, argv);
     }
 
     ChooseWindowSystem();
-    BoundToolkitScaleFactor();
     // Shown only once the application object exists: the early build holds its messages back.
     platform::QtMessageSink messages;
     platform::setMessageSink(&messages);

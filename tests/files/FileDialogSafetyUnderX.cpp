@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -273,6 +275,50 @@ TEST_F(FileDialogSafety, DeleteRenameAndTheirMenuLeaveTheFolderAsItWas) {
                 EXPECT_EQ(ListingOf(Home()), before);
             }
         }
+    }
+}
+
+// A name dragged onto a folder with the mouse, through the X server as a hand does it.
+TEST_F(FileDialogSafety, DraggingANameOntoAFolderMovesNothing) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        GTEST_SKIP() << "xdotool is not installed";
+    }
+    constexpr int kDragMs = 2500;
+    for (const std::int32_t command : {cmOpen, cmSave}) {
+        SCOPED_TRACE(command == cmOpen ? "Open" : "Save");
+        MakeHome();
+        const TListing before = ListingOf(Home());
+        TStepPlayer steps;
+        steps.Add(Select(QStringLiteral("drawing.mvs")));
+        steps.Add([] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QAbstractItemView* view = dialog != nullptr ? FileView(*dialog) : nullptr;
+            if (view == nullptr) {
+                ADD_FAILURE() << "no file view";
+                return true;
+            }
+            const auto centre = [view](const char* name) {
+                const QModelIndex index = EntryIndex(*view, QString::fromLatin1(name));
+                return view->viewport()->mapToGlobal(view->visualRect(index).center());
+            };
+            const QPoint from = centre("drawing.mvs");
+            const QPoint to = centre("Documents");
+            const auto at = [](QPoint point) {
+                return QStringList{QString::number(point.x()), QString::number(point.y())};
+            };
+            QStringList moves = QStringList{"mousemove"} + at(from) + QStringList{"sleep", "0.3", "mousedown", "1"};
+            // Small steps first, past the distance at which a drag starts.
+            for (int step = 1; step <= 10; ++step) {
+                moves += QStringList{"sleep", "0.05", "mousemove"} + at(from + (to - from) * step / 10);
+            }
+            moves += QStringList{"sleep", "0.3", "mousemove"} + at(to + QPoint(1, 0)) +
+                     QStringList{"sleep", "0.3", "mouseup", "1"};
+            EXPECT_TRUE(QProcess::startDetached(QStringLiteral("xdotool"), moves));
+            return true;
+        });
+        steps.AddPause(kDragMs);
+        RunWithSteps(command, steps);
+        EXPECT_EQ(ListingOf(Home()), before);
     }
 }
 
