@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainForm.h"
 
+#include "app/BufferOnWindow.h"
 #include "app/FirstPaintProbe.h"
 #include "app/GameAccessible.h"
 #include "app/HintFocus.h"
 #include "app/PictureExport.h"
 #include "app/PictureGuard.h"
 #include "app/ShortcutKeys.h"
-#include "app/SurfacePixels.h"
 #include "app/WindowShape.h"
 #include "app/core/DisplayRebuild.h"
 #include "app/core/HintTexts.h"
@@ -48,56 +48,6 @@ constexpr std::int32_t kToolbarHeight = 40;
 constexpr std::int32_t kStageDropSlack = 10;
 
 const char* const kGrabHandResource = "curGrabHand";
-
-// Rows converted and drawn at a time: a strip of the widest window stays within the
-// processor's second-level cache, and the scratch picture stays this small whatever the area.
-constexpr int kStripRows = 32;
-
-// True where strips drawn one below the other land on whole device rows: the logical position
-// of each strip, multiplied back by a power-of-two ratio, is exact.
-bool StripsLandExactly(double ratio) {
-    int exponent = 0;
-    return std::frexp(ratio, &exponent) == 0.5;
-}
-
-// Puts an area of the screen buffer (its device pixels) on the window with a painter, 1:1 on
-// the window's device pixels, the design area starting at the offset. The area is turned into
-// 32-bit pixels here, in the window surface's own format, a strip of rows at a time, so the
-// painter only copies rows instead of converting every pixel through its general path.
-class TBufferOnWindow : public TDeviceContext {
-public:
-    TBufferOnWindow(QPainter& painter, const QRect& area, QImage& scratch, const TDevicePixels& device)
-        : painter_(painter), area_(area), scratch_(scratch), device_(device) {}
-    void drawBgr24(const std::uint8_t* bits, std::int32_t width, std::int32_t height,
-                   std::int32_t bytesPerRow) override {
-        const QRect area = area_.intersected(QRect(0, 0, width, height));
-        if (area.isEmpty()) {
-            return;
-        }
-        const int stripRows = StripsLandExactly(device_.Ratio) ? std::min(kStripRows, area.height()) : area.height();
-        if (scratch_.width() < area.width() || scratch_.height() < stripRows) {
-            scratch_ = QImage(QSize(area.width(), stripRows).expandedTo(scratch_.size()), QImage::Format_RGB32);
-        }
-        scratch_.setDevicePixelRatio(device_.Ratio);
-        for (int top = 0; top < area.height(); top += stripRows) {
-            const QRect strip(area.left(), area.top() + top, area.width(), std::min(stripRows, area.height() - top));
-            for (int row = 0; row < strip.height(); ++row) {
-                const std::uint8_t* from =
-                    bits + static_cast<std::size_t>(strip.top() + row) * bytesPerRow + strip.left() * kBytesPerPixel;
-                Bgr24ToRgb32(from, reinterpret_cast<std::uint32_t*>(scratch_.scanLine(row)), strip.width());
-            }
-            const QPoint at = strip.topLeft() + device_.Offset;
-            painter_.drawImage(QPointF(at.x() / device_.Ratio, at.y() / device_.Ratio), scratch_,
-                               QRectF(QPointF(0, 0), QSizeF(strip.size())));
-        }
-    }
-
-private:
-    QPainter& painter_;
-    QRect area_;
-    QImage& scratch_;
-    const TDevicePixels& device_;
-};
 
 QScreen* screenOf(const QWidget& widget) {
     QScreen* screen = widget.screen();

@@ -77,21 +77,12 @@ void TListOfImages::LoadLaterImages() {
 
 void TListOfImages::ReloadImageKept(std::int32_t index, std::string_view name, TPictureKind kind) {
     TRGBPicter& item = Items(index);
-    takeBackLoan(index);
     const auto kept = std::find_if(kept_.begin(), kept_.end(), [&](const TKeptPicture& entry) {
         return entry.Name == name && entry.Kind == kind && entry.Scale == ScaleFactor;
     });
-    if (kept != kept_.end()) {
-        if (kept->LentTo == kNoImage) {
-            lend(*kept, index);
-            std::rotate(kept, kept + 1, kept_.end());
-            return;
-        }
-        // On loan to another index: that one's pixels are copied.
-        if (copyPicture(Items(kept->LentTo), item)) {
-            std::rotate(kept, kept + 1, kept_.end());
-            return;
-        }
+    if (kept != kept_.end() && copyPicture(*kept->Picture, item)) {
+        std::rotate(kept, kept + 1, kept_.end());
+        return;
     }
     AddImage(&item, name, kind);
     const std::size_t bytes = static_cast<std::size_t>(std::max(item.Width, 0)) *
@@ -100,51 +91,16 @@ void TListOfImages::ReloadImageKept(std::int32_t index, std::string_view name, T
     if (kept != kept_.end() || bytes == 0 || bytes > limit) {
         return;
     }
-    // The loaded picture is kept where it is, on loan to its index from the start.
-    TOwnedPicter holder(CreatePicter(0, 0, 0));
-    if (!holder) {
+    TOwnedPicter copy(CreatePicter(0, 0, 0));
+    if (!copy || !copyPicture(item, *copy)) {
         return;
     }
     keptBytes_ += bytes;
-    kept_.push_back({std::string(name), kind, ScaleFactor, std::move(holder), bytes, index, item.Bits});
+    kept_.push_back({std::string(name), kind, ScaleFactor, std::move(copy), bytes});
     while (keptBytes_ > limit) {
         keptBytes_ -= kept_.front().Bytes;
         kept_.erase(kept_.begin());
     }
-}
-
-void TListOfImages::takeBackLoan(std::int32_t index) {
-    const auto lent =
-        std::find_if(kept_.begin(), kept_.end(), [&](const TKeptPicture& entry) { return entry.LentTo == index; });
-    if (lent == kept_.end()) {
-        return;
-    }
-    TRGBPicter& item = Items(index);
-    const std::size_t bytes = static_cast<std::size_t>(std::max(item.Width, 0)) *
-                              static_cast<std::size_t>(std::max(item.Height, 0)) * kBytesPerPixel;
-    if (item.Bits == nullptr || item.Bits != lent->LentBits || bytes != lent->Bytes || item.Name != lent->Name) {
-        keptBytes_ -= lent->Bytes;
-        kept_.erase(lent);
-        return;
-    }
-    // The item is left an empty picture, safe to draw, until it is filled again.
-    TRGBPicter& holder = *lent->Picture;
-    MovePicture(item, holder);
-    item.Bits = AllocatePixelBuffer(0, 0);
-    item.Width = 0;
-    item.Height = 0;
-    lent->LentTo = kNoImage;
-    lent->LentBits = nullptr;
-}
-
-void TListOfImages::lend(TKeptPicture& kept, std::int32_t index) {
-    TRGBPicter& item = Items(index);
-    MovePicture(*kept.Picture, item);
-    kept.Picture->Bits = AllocatePixelBuffer(0, 0);
-    kept.Picture->Width = 0;
-    kept.Picture->Height = 0;
-    kept.LentTo = index;
-    kept.LentBits = item.Bits;
 }
 
 std::size_t TListOfImages::keptBytesLimit() const {

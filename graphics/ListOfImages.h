@@ -69,10 +69,6 @@ public:
     // ScaleFactor copies the kept picture instead of decoding and resampling it once more.
     // Only pictures that loaded are kept, so a failed load shows its message every time. The
     // kept copies stay within KeptBytesLimit: the one used longest ago goes first.
-    // The kept picture of what an index shows is not copied but lent to it: its pixels move into
-    // the index and come back at the index's next ReloadImageKept, so a switch between kept
-    // pictures copies no pixels. A picture on loan must change only through ReloadImageKept
-    // (a picture that has been replaced in the meantime is not taken back, only dropped).
     // Throws std::out_of_range for an index outside the store.
     void ReloadImageKept(std::int32_t index, std::string_view name, TPictureKind kind = TPictureKind::Keyed);
 
@@ -103,19 +99,9 @@ private:
         std::string Name;
         TPictureKind Kind;
         double Scale;
-        // Empty while its pixels are lent to the index LentTo.
         TOwnedPicter Picture;
         std::size_t Bytes;
-        std::int32_t LentTo = kNoImage;
-        // The lent buffer, to tell it (with the size and the name) from one that replaced it.
-        const std::uint8_t* LentBits = nullptr;
     };
-
-    // Moves the pixels lent to the index back into their kept picture, or drops that kept
-    // picture when the index no longer holds them.
-    void takeBackLoan(std::int32_t index);
-    // Lends the kept picture's pixels to the item at an index.
-    void lend(TKeptPicture& kept, std::int32_t index);
 
     std::vector<TOwnedPicter> items_;
     // The entries AddLaterImage left empty, with what to load into them.
