@@ -11,6 +11,8 @@ weston.py GAME WORK SCENARIO
               clipboard and no input), with real keys and pointer: Ctrl+C puts the stage picture
               on the clipboard, read back with wl-paste; the title strip moves the window through
               the compositor; F11 fills the output and F11 again brings the window back
+  clickthrough  the same Weston with weston-clickdot behind the game: the window behind shows
+              through the cut-away corner, and a click there reaches it (it comes to the front)
 
 Screenshots and the logs stay in WORK. A machine where Weston cannot start skips the run (77).
 """
@@ -46,6 +48,8 @@ SCALED_WINDOW_SIZE = (1696, 1426)
 STAGE_SIZE = (592, 673)
 # The title strip's place in the window: the top of the palette column.
 TITLE_STRIP = (720, 10)
+# weston-clickdot's title bar lies this far below the top of its shadow.
+CLICKDOT_TITLE_BELOW_TOP = 26
 
 
 class Skipped(Exception):
@@ -244,6 +248,30 @@ class Compositor:
             return (picture, rect) if rect is not None and rect[2:] == size else None
         return poll(lambda: shown(self.screenshot()), f"no window of {size[0]} x {size[1]} appeared")
 
+    def glide(self, to):
+        """Takes the pointer to a point of the output in a few steps, as a hand does. The
+        compositor's pointer follows the X server's by its moves, so both are first taken to the
+        same corner."""
+        for x, y in ((0, 0), (1, 1), (0, 0)):
+            self.x_tool("xdotool", "mousemove", str(x), str(y))
+            time.sleep(0.1)
+        self.glide_from((0, 0), to)
+
+    def glide_from(self, start, to, steps=8):
+        for i in range(1, steps + 1):
+            self.x_tool("xdotool", "mousemove", str(start[0] + (to[0] - start[0]) * i // steps),
+                        str(start[1] + (to[1] - start[1]) * i // steps))
+            time.sleep(0.03)
+        time.sleep(0.2)
+
+    def drag(self, start, to):
+        """Presses the left button at start, glides to `to` and lets go."""
+        self.glide(start)
+        time.sleep(0.1)
+        self.x_tool("xdotool", "mousedown", "1")
+        self.glide_from(start, to)
+        self.x_tool("xdotool", "mouseup", "1")
+
     def x_tool(self, *command):
         subprocess.run(command, env=dict(self.env, DISPLAY=self.display), check=True, capture_output=True,
                        timeout=START_TIMEOUT_S)
@@ -340,26 +368,11 @@ def check_with_seat(session, program):
         if copied.row(y, cx, 100) != picture.row(top + y, left + cx, 100):
             raise Failed(f"row {y} of the copied stage differs from the screen")
 
-    # A drag of the title strip moves the window. The compositor's pointer follows the X
-    # server's by its moves, so both are first taken to the same corner.
-    for x, y in ((0, 0), (1, 1), (0, 0)):
-        session.x_tool("xdotool", "mousemove", str(x), str(y))
-        time.sleep(0.1)
-    start = (left + TITLE_STRIP[0], top + TITLE_STRIP[1])
-    steps = 8
-    for i in range(1, steps + 1):
-        session.x_tool("xdotool", "mousemove", str(start[0] * i // steps), str(start[1] * i // steps))
-        time.sleep(0.03)
-    time.sleep(0.3)
-    session.x_tool("xdotool", "mousedown", "1")
-    # Towards the middle of the output, so the whole window stays on it.
+    # A drag of the title strip moves the window, towards the middle of the output, so the whole
+    # window stays on it.
     shift = (120 if left < (1280 - WINDOW_SIZE[0]) // 2 else -120, 80 if top < (900 - WINDOW_SIZE[1]) // 2 else -80)
-    for i in range(1, steps + 1):
-        session.x_tool("xdotool", "mousemove", str(start[0] + shift[0] * i // steps),
-                       str(start[1] + shift[1] * i // steps))
-        time.sleep(0.03)
-    time.sleep(0.2)
-    session.x_tool("xdotool", "mouseup", "1")
+    start = (left + TITLE_STRIP[0], top + TITLE_STRIP[1])
+    session.drag(start, (start[0] + shift[0], start[1] + shift[1]))
     wanted = (left + shift[0], top + shift[1])
 
     def moved():
@@ -382,11 +395,88 @@ def check_with_seat(session, program):
     poll(windowed, "the second F11 did not bring the window back", timeout=5)
 
 
+def changed_rect(before, after):
+    """The bounding rectangle (left, top, width, height) of the pixels that differ."""
+    top = bottom = None
+    left, right = before.width, -1
+    for y in range(before.height):
+        a = before.row(y, 0, before.width)
+        b = after.row(y, 0, before.width)
+        if a == b:
+            continue
+        top = y if top is None else top
+        bottom = y
+        x = 0
+        while a[x * 3:x * 3 + 3] == b[x * 3:x * 3 + 3]:
+            x += 1
+        left = min(left, x)
+        x = before.width - 1
+        while a[x * 3:x * 3 + 3] == b[x * 3:x * 3 + 3]:
+            x -= 1
+        right = max(right, x)
+    return None if top is None else (left, top, right - left + 1, bottom - top + 1)
+
+
+def check_click_through(session, program):
+    """A click where the shape cuts the stage away reaches the window behind the game."""
+    if shutil.which("xdotool") is None or shutil.which("weston-clickdot") is None:
+        raise Skipped("xdotool or weston-clickdot is missing")
+    session.start(1280, 900, nested=True)
+    # The window behind: a small client of Weston's own that marks where it is clicked.
+    behind = subprocess.Popen(["weston-clickdot"], env=session.env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    try:
+        rect = poll(lambda: window_rect(session.screenshot(), pointer_shown=True), "weston-clickdot did not appear")
+        # Taken by the middle of its title bar (below its shadow and frame) to the top-left corner,
+        # so the game can be put over it with its title strip still on the output.
+        title = (rect[0] + rect[2] // 2, rect[1] + CLICKDOT_TITLE_BELOW_TOP)
+        session.drag(title, (title[0] - rect[0], title[1] - rect[1]))
+        behind_rect = poll(lambda: (lambda r: r if r is not None and r[0] < 10 and r[1] < 10 else None)(
+            window_rect(session.screenshot(), pointer_shown=True)), "weston-clickdot did not move to the corner")
+        alone = session.screenshot()
+        session.start_game(program, platform="wayland")
+
+        def game_origin():
+            # The window behind greys its title bar as the game takes the focus; the game's
+            # right and bottom edges lie beyond it and place the window.
+            rect = changed_rect(alone, session.screenshot())
+            if rect is None or rect[2] < WINDOW_SIZE[0] or rect[3] < WINDOW_SIZE[1]:
+                return None
+            return rect[0] + rect[2] - WINDOW_SIZE[0], rect[1] + rect[3] - WINDOW_SIZE[1]
+        left, top = poll(game_origin, "the game's window did not appear")
+        # The game's window is put where its cut-away corner (CUT, window pixels) covers the
+        # window behind, and its stage covers that window too.
+        cut = (60, 60)
+        target = (behind_rect[0] + 150, behind_rect[1] + 150)
+        start = (left + TITLE_STRIP[0], top + TITLE_STRIP[1])
+        session.drag(start, (start[0] + target[0] - cut[0] - left, start[1] + target[1] - cut[1] - top))
+        origin = (target[0] - cut[0], target[1] - cut[1])
+        stage = (origin[0] + 230, origin[1] + 230)
+        if not (behind_rect[0] < stage[0] < behind_rect[0] + behind_rect[2] - 20
+                and behind_rect[1] < stage[1] < behind_rect[1] + behind_rect[3] - 20):
+            raise Failed(f"the window behind, {behind_rect}, is too small for the check")
+        over = poll(lambda: (lambda p: p if p.pixel(*stage) != alone.pixel(*stage) else None)(session.screenshot()),
+                    "the game's window did not move over the window behind")
+        if over.pixel(*target) != alone.pixel(*target):
+            raise Failed(f"the window behind does not show through the cut-away corner at {target}")
+        session.glide(target)
+        session.x_tool("xdotool", "click", "1")
+
+        def raised():
+            picture = session.screenshot()
+            return picture.row(stage[1], stage[0], 20) != over.row(stage[1], stage[0], 20)
+        poll(raised, "a click in the cut-away corner did not reach the window behind", timeout=5)
+    finally:
+        behind.terminate()
+        behind.wait(timeout=5)
+
+
 SCENARIOS = {
     "windowed": check_windowed,
     "fullscreen": check_full_screen,
     "scale2": check_scale_two,
     "seat": check_with_seat,
+    "clickthrough": check_click_through,
 }
 
 
