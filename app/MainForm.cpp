@@ -265,6 +265,16 @@ void TMainForm::ShowPointer(TPointerShape shape) {
     }
 }
 
+void TMainForm::ComposePending() {
+    if (!game_.Window.RenderPending) {
+        return;
+    }
+    const TRGBPicter& buffer = *game_.Scene.ScreenBuffer->Picter;
+    composer_.Compose(game_, TRect{0, 0, buffer.Width, buffer.Height});
+    game_.Window.RenderPending = false;
+    ++compositions_;
+}
+
 void TMainForm::paintEvent(QPaintEvent* event) {
     invalidated_ = QRect();
     pacer_.Painted();

@@ -68,6 +68,9 @@ public:
     bool PaintWaiting() const { return !pacer_.Waiting().isEmpty(); }
     // Makes the grab hand's cursor now, so its first use does not wait for it.
     void PrepareGrabHand() { GrabHand(); }
+    // Composes the whole picture now where it waits to be composed, so that the first paint
+    // only puts it on the screen: the start does it while the window system maps the window.
+    void ComposePending();
 
     // TShell
     void Invalidate(const std::optional<TRect>& area) override;

@@ -119,5 +119,8 @@ int main(int argc, char** argv) {
             ReportUnhandledError(error.what());
         }
     }
+    // Whatever the first frame still needs composed is composed while the window system maps
+    // the window, before the event loop waits for it.
+    form.ComposePending();
     return QApplication::exec();
 }

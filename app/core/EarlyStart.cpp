@@ -5,6 +5,7 @@
 #include "app/core/StartUp.h"
 #include "app/core/WindowComposer.h"
 #include "graphics/PrefetchedPictures.h"
+#include "platform/UsableCores.h"
 
 #include <vector>
 
@@ -44,11 +45,11 @@ std::vector<TPictureRequest> PicturesTheStartLoads(double scale, std::int32_t fr
 }
 
 std::unique_ptr<TGame> StartGameSideBySide(std::int32_t screenWidth, std::int32_t screenHeight, double devicePixelRatio,
-                                           bool fullScreen) {
+                                           bool fullScreen, bool backgroundLater) {
     const double scale = DisplayScaleFactor(screenWidth, screenHeight, devicePixelRatio, fullScreen);
     // StartGame leaves the buttons' hover and pressed looks for later: they are not loaded ahead.
     TPicturesAhead ahead(PicturesTheStartLoads(scale, kStartFruit, true), scale);
-    return StartGame(screenWidth, screenHeight, devicePixelRatio, fullScreen, ahead);
+    return StartGame(screenWidth, screenHeight, devicePixelRatio, fullScreen, ahead, backgroundLater);
 }
 
 TEarlyStart::TEarlyStart(bool fullScreen, std::optional<TScreenSize> remembered)
@@ -68,12 +69,18 @@ TEarlyStart::TEarlyStart(bool fullScreen, std::optional<TScreenSize> remembered)
     }
     worker_ = std::thread([this, screen] {
         try {
-            game_ = StartGameSideBySide(screen.Width, screen.Height, ratio_, fullScreen_);
-            // The window's first frame is composed here as well, whole, so the first paint only
-            // puts it on the screen. Anything that changes it later invalidates it, as always.
-            const TRGBPicter& buffer = *game_->Scene.ScreenBuffer->Picter;
-            TWindowComposer().Compose(*game_, TRect{0, 0, buffer.Width, buffer.Height});
-            game_->Window.RenderPending = false;
+            // With a core to spare the window's first frame is composed here as well, whole, so
+            // the first paint only puts it on the screen; anything that changes it later
+            // invalidates it, as always. On one core the toolkit's start has the core instead:
+            // the background and the frame are drawn once the window is on its way to the screen
+            // (TMainForm::ComposePending).
+            const bool oneCore = UsableCores() == 1;
+            game_ = StartGameSideBySide(screen.Width, screen.Height, ratio_, fullScreen_, oneCore);
+            if (!oneCore) {
+                const TRGBPicter& buffer = *game_->Scene.ScreenBuffer->Picter;
+                TWindowComposer().Compose(*game_, TRect{0, 0, buffer.Width, buffer.Height});
+                game_->Window.RenderPending = false;
+            }
         } catch (...) {
             error_ = std::current_exception();
         }

@@ -25,9 +25,11 @@ struct TScreenSize {
 };
 
 // StartGame with its pictures loaded ahead, side by side on threads of their own, while the
-// build goes on in order and takes each one as it comes to it; the same game.
+// build goes on in order and takes each one as it comes to it; the same game. With
+// backgroundLater its background is drawn by the first composition.
 std::unique_ptr<TGame> StartGameSideBySide(std::int32_t screenWidth, std::int32_t screenHeight,
-                                           double devicePixelRatio = 1.0, bool fullScreen = false);
+                                           double devicePixelRatio = 1.0, bool fullScreen = false,
+                                           bool backgroundLater = false);
 
 // Builds the game for a screen that needs no shrinking, in a window at the device pixel ratio
 // the environment asks for (GuessedDevicePixelRatio), on a worker thread while the main

@@ -83,6 +83,9 @@ struct TGamePointerState : TPointerState {
 
 struct TWindowState {
     bool RenderPending = true;
+    // The background is still to be drawn (ComposeBackground): a start on one core leaves it to
+    // the first composition, which the window runs while the window system maps it.
+    bool BackgroundPending = false;
     TRect StageBounds;
     std::string StartDirectory;
     // Device pixels per logical pixel of the screen the pictures were made for.

@@ -98,7 +98,9 @@ void AssembleFixedScene(TGame& game, std::int32_t designWidth, std::int32_t desi
     scene.PaletteLayers->Rescale(scale);
     scene.ButtonLayers->Rescale(scale);
 
-    ComposeBackground(game);
+    if (!game.Window.BackgroundPending) {
+        ComposeBackground(game);
+    }
 }
 
 void LoadFixedLayers(TGame& game) {
@@ -134,6 +136,7 @@ void ComposeBackground(TGame& game) {
 }
 
 void ComposeBackgroundInBands(TGame& game, std::int32_t bands) {
+    game.Window.BackgroundPending = false;
     TRGBPicter& background = *game.Pictures.BackgroundPicter;
     const TSceneState& scene = game.Scene;
     const double scale = game.Pictures.ImageStore.ScaleFactor;

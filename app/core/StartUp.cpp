@@ -146,7 +146,7 @@ std::unique_ptr<TGame> StartGame(std::int32_t screenWidth, std::int32_t screenHe
 }
 
 std::unique_ptr<TGame> StartGame(std::int32_t screenWidth, std::int32_t screenHeight, double devicePixelRatio,
-                                 bool fullScreen, TPictureLoader& loader) {
+                                 bool fullScreen, TPictureLoader& loader, bool backgroundLater) {
     auto game = std::make_unique<TGame>();
     game->Pictures.ImageStore.Loader = &loader;
     game->Pointer = {};
@@ -156,6 +156,7 @@ std::unique_ptr<TGame> StartGame(std::int32_t screenWidth, std::int32_t screenHe
     // The buttons' hover and pressed looks load once the first frame is shown
     // (TListOfImages::LoadLaterImages), or as soon as a button needs one.
     game->Pictures.ImageStore.DeferLaterImages = true;
+    game->Window.BackgroundPending = backgroundLater;
     PrepareImagesAtScale(*game, kDesignWidth, kAssemblyHeight,
                          DisplayScaleFactor(screenWidth, screenHeight, devicePixelRatio, fullScreen));
     AssembleScene(*game, kDesignWidth, kAssemblyHeight);

@@ -51,6 +51,7 @@ std::unique_ptr<TGame> StartGame(std::int32_t screenWidth, std::int32_t screenHe
 std::unique_ptr<TGame> StartGame(std::int32_t screenWidth, std::int32_t screenHeight, double devicePixelRatio,
                                  bool fullScreen);
 // The same with the pictures from this loader (pictures loaded ahead); the game's store loads
-// from the resources again afterwards.
+// from the resources again afterwards. With backgroundLater the background is drawn by the
+// first composition instead (TWindowState::BackgroundPending).
 std::unique_ptr<TGame> StartGame(std::int32_t screenWidth, std::int32_t screenHeight, double devicePixelRatio,
-                                 bool fullScreen, TPictureLoader& loader);
+                                 bool fullScreen, TPictureLoader& loader, bool backgroundLater = false);

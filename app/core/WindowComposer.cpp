@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/core/WindowComposer.h"
 
+#include "app/core/SceneAssembly.h"
 #include "graphics/DrawPicter.h"
 #include "graphics/RowBands.h"
 #include "layers/Compositor.h"
@@ -15,6 +16,9 @@ constexpr std::int32_t kMinBandRows = 64;
 } // namespace
 
 void TWindowComposer::ComposeWholeInBands(TGame& game, std::int32_t bands) {
+    if (game.Window.BackgroundPending) {
+        ComposeBackground(game);
+    }
     ComposeRowsInBands(game, 0, game.Scene.ScreenBuffer->Picter->Height, bands);
 }
 
@@ -39,6 +43,10 @@ void TWindowComposer::ComposeRowsInBands(TGame& game, std::int32_t top, std::int
 }
 
 void TWindowComposer::Compose(TGame& game, const TRect& wanted) {
+    // A background a start left for later is drawn before anything is laid over it.
+    if (game.Window.BackgroundPending) {
+        ComposeBackground(game);
+    }
     TSceneState& scene = game.Scene;
     TRGBPicter& buffer = *scene.ScreenBuffer->Picter;
     const TRGBPicter& background = game.Pictures.ImageStore.Items(game.Pictures.BackgroundImage);

@@ -10,10 +10,12 @@
 WMPID=""
 BUSPID=""
 
+# Each kill may find its process gone already; under `set -e` that must not end the clean-up
+# before the X server is stopped.
 stop_desktop() {
-    [ -n "$WMPID" ] && kill "$WMPID" 2>/dev/null
-    [ -n "$BUSPID" ] && kill "$BUSPID" 2>/dev/null
-    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
+    for pid in $WMPID $BUSPID $XPID; do
+        kill "$pid" 2>/dev/null || true
+    done
     WMPID=""
     BUSPID=""
     XPID=""
@@ -25,7 +27,7 @@ start_desktop() {
     [ "${DESKTOP:-1}" = 0 ] && return 0
     openbox --sm-disable >/dev/null 2>&1 &
     WMPID=$!
-    for _ in $(seq 100); do
+    for _ in $(seq 400); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
         sleep 0.05
     done

@@ -5,6 +5,7 @@
 #include "app/core/EarlyStart.h"
 #include "app/core/FruitStage.h"
 #include "app/core/StartUp.h"
+#include "app/core/WindowComposer.h"
 
 #include "graphics/Zlib.h"
 #include "platform/Resources.h"
@@ -102,6 +103,23 @@ TEST(EarlyStart, PicturesLoadedAheadGiveTheSameGame) {
             EXPECT_EQ(std::tie(got.KeyRed, got.KeyGreen, got.KeyBlue),
                       std::tie(want.KeyRed, want.KeyGreen, want.KeyBlue))
                 << want.Name;
+        }
+        // With its background left to the first composition, the same first frame and the
+        // same background.
+        const auto later = StartGameSideBySide(c.width, c.height, c.ratio, c.fullScreen, true);
+        EXPECT_TRUE(later->Window.BackgroundPending);
+        for (TGame* game : {ahead.get(), later.get()}) {
+            const TRGBPicter& buffer = *game->Scene.ScreenBuffer->Picter;
+            TWindowComposer().Compose(*game, TRect{0, 0, buffer.Width, buffer.Height});
+        }
+        EXPECT_FALSE(later->Window.BackgroundPending);
+        for (const auto pick : {+[](const TGame& game) { return game.Scene.ScreenBuffer->Picter.get(); },
+                                +[](const TGame& game) { return game.Pictures.BackgroundPicter; }}) {
+            const TRGBPicter& want = *pick(*ahead);
+            const TRGBPicter& got = *pick(*later);
+            ASSERT_EQ(std::tie(got.Width, got.Height), std::tie(want.Width, want.Height));
+            EXPECT_EQ(std::memcmp(got.Bits, want.Bits, static_cast<std::size_t>(want.Width) * want.Height * 3), 0)
+                << c.width << "x" << c.height;
         }
     }
 }
