@@ -36,6 +36,8 @@ public:
     void Painted() { lastPaint_ = clock_(); }
     // The area held back until the frame ends; empty when nothing waits.
     const QRect& Waiting() const { return waiting_; }
+    // Whether the frame end's timer runs: only while an area waits for it.
+    bool FrameEndRunning() const { return frameEnd_.isActive(); }
     // The frame end's timer stops; what waits stays until Forget.
     void StopFrameEnd() { frameEnd_.stop(); }
     // Nothing waits any more: a paint of the whole window, or one now, takes it with it.

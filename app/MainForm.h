@@ -66,6 +66,8 @@ public:
     }
     // Whether an invalidated area waits for the end of the displayed frame.
     bool PaintWaiting() const { return !pacer_.Waiting().isEmpty(); }
+    // Whether the paint pacing's timer runs.
+    bool PaintTimerRunning() const { return pacer_.FrameEndRunning(); }
     // Makes the grab hand's cursor now, so its first use does not wait for it.
     void PrepareGrabHand() { GrabHand(); }
     // Composes the whole picture now where it waits to be composed, so that the first paint

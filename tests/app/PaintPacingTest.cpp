@@ -96,6 +96,7 @@ TEST_F(PaintPacing, AHeldBackAreaIsPaintedWhenTheFrameEnds) {
     Start(false, 20ms);
     dragSteps(pickUp(), 3);
     EXPECT_TRUE(form->PaintWaiting());
+    EXPECT_TRUE(form->PaintTimerRunning());
     QElapsedTimer waited;
     waited.start();
     while (form->PaintWaiting() && waited.elapsed() < 10000) {
@@ -103,6 +104,7 @@ TEST_F(PaintPacing, AHeldBackAreaIsPaintedWhenTheFrameEnds) {
     }
     QApplication::processEvents();
     EXPECT_FALSE(form->PaintWaiting());
+    EXPECT_FALSE(form->PaintTimerRunning()) << "the timer runs only while a paint waits";
     EXPECT_TRUE(shown() == perMove);
 }
 
@@ -141,6 +143,7 @@ TEST_F(PaintPacing, WhatEndsOrInterruptsADragLeavesNothingUnpainted) {
             c.then(at);
             QApplication::processEvents();
             EXPECT_FALSE(form->PaintWaiting());
+            EXPECT_FALSE(form->PaintTimerRunning());
             if (c.compareShown) {
                 EXPECT_TRUE(shown() == perMove);
             }
