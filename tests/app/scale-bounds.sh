@@ -74,6 +74,7 @@ fi
 start_game largest "$FULL_SCREEN, \"stnScreenWidth\": 3840, \"stnScreenHeight\": 2160"
 if [ -z "$WID" ]; then
     echo "FAIL: no window full screen on 3840 x 2160"
+    sed 's/^/    game: /' "$WORK/largest/out"
     exit 1
 fi
 LARGEST=$PEAK
