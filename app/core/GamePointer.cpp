@@ -4,6 +4,7 @@
 #include "app/core/Commands.h"
 #include "app/core/ParentSettings.h"
 #include "app/core/UndoRedoButtons.h"
+#include "layers/SceneFile.h"
 
 namespace {
 
@@ -89,8 +90,10 @@ void TGamePointer::PutDown(TLayer& part) {
     if (offStage) {
         active.DeleteLayer(&part);
     } else {
-        lastPutDown_.at(static_cast<std::size_t>(game_.Pictures.CurrentFruit - 1)) =
-            TPoint{part.Left + part.Width / 2, part.Top + part.Height / 2};
+        // Kept in design pixels, so it names the same spot after a rebuild at another scale.
+        const double scale = game_.Pictures.ImageStore.ScaleFactor;
+        lastPutDown_.at(static_cast<std::size_t>(game_.Pictures.CurrentFruit - 1)) = TPoint{
+            ScreenToDesign(part.Left + part.Width / 2, scale), ScreenToDesign(part.Top + part.Height / 2, scale)};
     }
     if (game_.Pointer.SnapshotTaken) {
         active.CommitSnapshot(true);
@@ -103,7 +106,12 @@ std::optional<TPoint> TGamePointer::LastPutDownCentre(std::int32_t fruit) const 
     if (fruit < 1 || fruit > kFruitCount) {
         return std::nullopt;
     }
-    return lastPutDown_.at(static_cast<std::size_t>(fruit - 1));
+    const std::optional<TPoint>& design = lastPutDown_.at(static_cast<std::size_t>(fruit - 1));
+    if (!design) {
+        return std::nullopt;
+    }
+    const double scale = game_.Pictures.ImageStore.ScaleFactor;
+    return TPoint{DesignToScreen(design->X, scale), DesignToScreen(design->Y, scale)};
 }
 
 std::optional<TPointerShape> TGamePointer::ShapeOver(const TLayer& /*layer*/) {

@@ -25,7 +25,8 @@ public:
     TGamePointer& operator=(const TGamePointer&) = delete;
 
     TPointerTracker& Tracker() { return tracker_; }
-    // The centre of the part last put down and kept on the scene of fruit 1..10, if any.
+    // The centre of the part last put down and kept on the scene of fruit 1..10, if any, in
+    // screen pixels at the game's scale now.
     std::optional<TPoint> LastPutDownCentre(std::int32_t fruit) const;
     // A key pressed in the window: its shortcut's command, after the pointer is settled
     // (FormKeyDown).
@@ -45,5 +46,6 @@ private:
     TGame& game_;
     TShell& shell_;
     TPointerTracker tracker_;
+    // In design pixels.
     std::array<std::optional<TPoint>, kFruitCount> lastPutDown_{};
 };

@@ -2,6 +2,7 @@
 #include "FixtureGame.h"
 
 #include "app/core/KeyboardPlay.h"
+#include "layers/SceneFile.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,32 @@ TEST(KeyboardPlay, AShortcutDuringACarryPutsThePartDownFirst) {
     EXPECT_FALSE(k.carrier.Carrying());
     k.keys({TPlayKey::Left});
     EXPECT_EQ(k.active().LayerCount(), 1) << "after the carry ended, arrows only move the focus";
+}
+
+// The place of the last part put down is kept as a place on the picture: after the game is
+// built at another scale (full screen and back), the next copy goes to the same spot on the
+// fruit, not to the old scale's screen pixels, which may lie outside the window.
+TEST(KeyboardPlay, TheNextCopyGoesWhereTheLastPartWentAfterTheScaleChanged) {
+    KeyPlay k;
+    k.tabToPalette();
+    k.keys({TPlayKey::Enter});
+    k.keys({TPlayKey::Right, TPlayKey::Down, TPlayKey::Down}, true);
+    k.keys({TPlayKey::Enter});
+    const TLayer& first = *k.active().Front;
+    const double oldScale = k.play.game.Pictures.ImageStore.ScaleFactor;
+    const TPoint design{ScreenToDesign(first.Left + first.Width / 2, oldScale),
+                        ScreenToDesign(first.Top + first.Height / 2, oldScale)};
+    for (const double scale : {0.5, 1.5}) {
+        k.play.game.Pictures.ImageStore.ScaleFactor = scale;
+        ASSERT_TRUE(k.keyboard.FocusLayer(k.play.game.Scene.PaletteLayers->Front));
+        k.keys({TPlayKey::Enter});
+        ASSERT_NE(k.carrier.Held(), nullptr);
+        const TLayer& copy = *k.carrier.Held();
+        EXPECT_EQ((TPoint{copy.Left + copy.Width / 2, copy.Top + copy.Height / 2}),
+                  (TPoint{DesignToScreen(design.X, scale), DesignToScreen(design.Y, scale)}))
+            << "scale " << scale;
+        k.keys({TPlayKey::Escape});
+    }
 }
 
 TEST(KeyboardPlay, TheActionOfAPaletteItemPutsItsCopyOnAtOnce) {
