@@ -155,7 +155,7 @@ void TMainForm::SetFullScreen(bool on) {
     }
     hints_.ReleaseHintBalloon();
     // The rebuild frees every button and palette layer: nothing may hang from the pointer.
-    pointer_.Tracker().Settle();
+    pointer_.Tracker().SettleAndLeaveHover();
     const QScreen* screen = screenOf(*this);
     const double ratio = screen->devicePixelRatio();
     const double scale = DisplayScaleFactor(screen->size().width(), screen->size().height(), ratio, on);

@@ -149,6 +149,15 @@ void TPointerTracker::Settle() {
     }
     // Hover tracking was suspended by the press; the next move enters whatever is under the
     // pointer then.
+    LeaveHoveredLayer();
+}
+
+void TPointerTracker::SettleAndLeaveHover() {
+    Settle();
+    LeaveHoveredLayer();
+}
+
+void TPointerTracker::LeaveHoveredLayer() {
     TLayer* hovered = state_.HoverLayer;
     if (hovered != nullptr) {
         state_.HoverLayer = nullptr;

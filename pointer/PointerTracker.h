@@ -48,6 +48,10 @@ public:
     // then leaves the hovered layer; does nothing while nothing is pressed. Run before
     // anything that is not the pointer's own (a keyboard command) changes the window.
     void Settle();
+    // Settles, and leaves the hovered layer even when nothing was pressed: run before the
+    // window's buttons and palette are freed and made anew, which must leave nothing hanging
+    // from the pointer. The next move enters whatever is under it then.
+    void SettleAndLeaveHover();
     // The layer is about to be freed: a hovered one is left as if the pointer left it, and
     // neither reference is kept.
     void LayerFreed(const TLayer* layer);
@@ -58,6 +62,7 @@ public:
 private:
     void EnterHover(TLayer* layer);
     void LeaveHover(TLayer* layer);
+    void LeaveHoveredLayer();
     void DragWindow();
     void ReleaseButton(TLayer& button, TPoint at);
     void ShowButtonState(TLayer& button, std::int32_t buttonState);

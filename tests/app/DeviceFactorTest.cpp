@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -279,6 +280,45 @@ TEST_F(FullScreen, EscLeavesFullScreenAndDoesNothingInTheWindow) {
     EXPECT_FALSE(form->FullScreen());
     EXPECT_EQ(form->pos(), windowPlace);
     EXPECT_FALSE(form->mask().isEmpty());
+}
+
+// The buttons and the palette are made anew at the other scale: the pointer resting on one of
+// them must not keep the old record, which the next move would read.
+TEST_F(FullScreen, ThePointerRestingOnAButtonOrAPaletteItemLetsGoOfItAcrossTheChange) {
+    const auto shape = [this] { return form->cursor().shape(); };
+    const struct {
+        const char* what;
+        std::function<TLayer*()> layer;
+        int key;
+    } cases[] = {
+        {"a button into full screen", [this] { return findKind(*scene().ButtonLayers, cmAbout); }, Qt::Key_F11},
+        {"a palette item back to the window", [this] { return scene().PaletteLayers->Front; }, Qt::Key_Escape},
+        {"a palette item into full screen", [this] { return scene().PaletteLayers->Front->Next; }, Qt::Key_F11},
+        {"a button back to the window", [this] { return findKind(*scene().ButtonLayers, cmHelp); }, Qt::Key_F11},
+    };
+    // Where the window's pointer meets the layer (the tests' screen has one pixel a device pixel).
+    const auto pointerOn = [this](const TLayer& layer) {
+        const auto on = pointOn(layer);
+        EXPECT_TRUE(on.has_value());
+        EXPECT_EQ(form->DevicePixels().Ratio, 1.0);
+        return on.value_or(QPoint()) + form->DevicePixels().Offset;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLayer* layer = c.layer();
+        ASSERT_NE(layer, nullptr);
+        hoverTo(pointerOn(*layer));
+        ASSERT_EQ(pointer().HoverLayer, layer);
+        const bool wasFullScreen = form->FullScreen();
+        key(c.key, Qt::NoModifier);
+        ASSERT_NE(form->FullScreen(), wasFullScreen);
+        EXPECT_EQ(pointer().HoverLayer, nullptr);
+        EXPECT_EQ(shape(), Qt::ArrowCursor);
+        // The next move enters the layer made anew.
+        TLayer* again = c.layer();
+        hoverTo(pointerOn(*again));
+        EXPECT_EQ(pointer().HoverLayer, again);
+    }
 }
 
 TEST_F(FullScreen, TheChoiceIsRememberedAndOlderSettingsReadAsAWindow) {
