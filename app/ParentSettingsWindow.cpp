@@ -124,6 +124,9 @@ int RunParentSettings(int& argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pippavanta"));
     TParentSettingsWindow window;
+    // Modal to no other window: exec() alone would make it modal to the whole program and
+    // leave the help it opens shown but deaf to the mouse and the keys.
+    window.setWindowModality(Qt::WindowModal);
     window.exec();
     return 0;
 }
