@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 # What scripts/install-deps.sh installs: building and running alone, unless a target adds more.
 DEPS_FLAGS ?=
 
-.PHONY: all deps configure build run test test-asan bench fuzz resources art-sheet long-game clean
+.PHONY: all deps configure build run test test-asan test-tsan check-format bench fuzz resources art-sheet long-game clean
 
 all: build
 
@@ -29,10 +29,31 @@ test: DEPS_FLAGS = --test
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, with the code's
+# assertions on (RelWithDebInfo's flags without -DNDEBUG).
 test-asan: deps
-	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIPPA_SANITIZE=ON -DPIPPA_TESTS=ON >/dev/null
+	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g" \
+		-DPIPPA_SANITIZE=ON -DPIPPA_TESTS=ON >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	cd build-asan && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j $(JOBS)
+
+# The threaded code under ThreadSanitizer, assertions on: the row bands, the loaders ahead,
+# the early start and the rebuild, and the sound library loaded on a worker. (The sound
+# server's tests record through a forked program, which ThreadSanitizer cannot follow.)
+TSAN_TESTS = RowBands.*:PrefetchedPicturesTest.*:ListOfImagesTest.*:EarlyStart.*:DisplayRebuild.*:StartUp.*:MainForm.LoadsTheSoundLibrary*
+test-tsan: deps
+	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" \
+		-DPIPPA_TSAN=ON -DPIPPA_TESTS=ON >/dev/null
+	@cmake --build build-tsan -j $(JOBS) --target graphics_tests app_tests
+	cd build-tsan && export TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" && \
+		./tests/graphics/graphics_tests --gtest_filter='$(TSAN_TESTS)' && \
+		taskset -c 0 ./tests/graphics/graphics_tests --gtest_filter='RowBands.*:PrefetchedPicturesTest.*' && \
+		QT_QPA_PLATFORM=offscreen ./tests/app/app_tests --gtest_filter='$(TSAN_TESTS)'
+
+# Formatting as the root .clang-format has it, over every C++ file of the tree.
+check-format: DEPS_FLAGS = --test
+check-format: deps
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 bench: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPIPPA_BENCH=ON >/dev/null
@@ -56,11 +77,11 @@ art-sheet:
 long-game: deps
 	@./tests/monkey/long-game.sh
 
-test-asan bench fuzz long-game bench-game: DEPS_FLAGS = --test
+test-asan test-tsan bench fuzz long-game bench-game: DEPS_FLAGS = --test
 package: DEPS_FLAGS = --package
 
 clean:
-	rm -rf $(BUILD) build-asan build-bench build-fuzz build-long-game
+	rm -rf $(BUILD) build-asan build-tsan build-bench build-fuzz build-long-game
 
 # The game measured side by side with Debian's ktuberling and the bare Qt window on a desktop (Xvfb,
 # openbox, a D-Bus session); writes out/bench-game.txt. CPUS=0 or CPUS=0-1 runs the programs on those

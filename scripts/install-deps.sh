@@ -24,7 +24,7 @@ dpkg-dev file
 TEST_PACKAGES="
 python3
 libgtest-dev libgmock-dev libbenchmark-dev
-clang libclang-rt-14-dev
+clang libclang-rt-14-dev clang-format
 xvfb xauth x11-utils xdotool imagemagick openbox xclip dbus-x11
 libx11-6 libxfixes3
 poppler-utils
