@@ -23,8 +23,8 @@ QImage PicterToImage(const TRGBPicter& picture) {
         return {};
     }
     // The picture's rows are blue, green, red without padding; the conversion makes the copy.
-    const QImage view(picture.Bits, picture.Width, picture.Height, static_cast<qsizetype>(picture.Width * kBytesPerPixel),
-                      QImage::Format_BGR888);
+    const QImage view(picture.Bits, picture.Width, picture.Height,
+                      static_cast<qsizetype>(picture.Width * kBytesPerPixel), QImage::Format_BGR888);
     return view.convertToFormat(QImage::Format_RGB888);
 }
 

@@ -218,8 +218,8 @@ TEST_F(MainForm, PaintsTheBuffersPixelsOntoEverySurfaceAtItsPlace) {
     form->Invalidate(std::nullopt);
     form->grab();
     const TRGBPicter& buffer = *game->Scene.ScreenBuffer->Picter;
-    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied,
-                                        QImage::Format_RGB888}) {
+    for (const QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB888}) {
         for (const QPoint at : {QPoint(0, 0), QPoint(5, 7)}) {
             QImage surface(form->size() + QSize(at.x(), at.y()), format);
             surface.fill(Qt::black);

@@ -165,8 +165,7 @@ TEST_F(BmpWriterTest, FolderThatCannotHoldTheFileShowsCantCreate) {
 
 // Runs the check as this user, or, for root, whom permission bits do not bind, in a child
 // process that has given up root first; `protectedPath` must not be writable there.
-template <typename Check>
-void ExpectTrueWithoutRoot(Check check, const fs::path& protectedPath) {
+template <typename Check> void ExpectTrueWithoutRoot(Check check, const fs::path& protectedPath) {
     if (::geteuid() != 0) {
         EXPECT_TRUE(check());
         return;
