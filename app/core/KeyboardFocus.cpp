@@ -154,21 +154,14 @@ void TKeyboardFocus::Previous() {
 }
 
 void TKeyboardFocus::NextInGroup() {
-    const std::vector<TFocusItem> order = FocusOrder(game_);
-    const std::optional<std::size_t> index = Resolve(order);
-    if (!index) {
-        if (!order.empty()) {
-            Take(order, 0);
-        }
-        return;
-    }
-    const TFocusGroup group = order[*index].Group;
-    const std::size_t start = groupStart(order, group);
-    const std::size_t size = groupSize(order, group);
-    Take(order, start + (*index - start + 1) % size);
+    StepInGroup(true);
 }
 
 void TKeyboardFocus::PreviousInGroup() {
+    StepInGroup(false);
+}
+
+void TKeyboardFocus::StepInGroup(bool forward) {
     const std::vector<TFocusItem> order = FocusOrder(game_);
     const std::optional<std::size_t> index = Resolve(order);
     if (!index) {
@@ -180,7 +173,7 @@ void TKeyboardFocus::PreviousInGroup() {
     const TFocusGroup group = order[*index].Group;
     const std::size_t start = groupStart(order, group);
     const std::size_t size = groupSize(order, group);
-    Take(order, start + (*index - start + size - 1) % size);
+    Take(order, start + (*index - start + (forward ? 1 : size - 1)) % size);
 }
 
 bool TKeyboardFocus::FocusLayer(const TLayer* layer) {

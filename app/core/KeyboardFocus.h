@@ -64,6 +64,8 @@ private:
     // Where the focus stands in the order now, the kept layer first, then the kept place.
     std::optional<std::size_t> Resolve(const std::vector<TFocusItem>& order) const;
     void Take(const std::vector<TFocusItem>& order, std::size_t index);
+    // The next (or previous) item of the focused item's group, round within it.
+    void StepInGroup(bool forward);
 
     const TGame& game_;
     bool visible_ = false;
