@@ -96,6 +96,9 @@ void RebuildAtScale(TGame& game, double scale) {
     FlattenStageDecorations(fresh);
 
     // Nothing from here on fails.
+    // The old buttons and palette items go with the old lists: the pointer forgets the one it
+    // rests on, and its next move or tick finds what lies under it now.
+    game.Pointer.HoverLayer = nullptr;
     for (auto& list : game.Scene.SceneLayers) {
         convertScene(*list, oldScale, scale, pictures.ImageStore);
     }

@@ -78,6 +78,24 @@ TEST_F(DisplayRebuild, AFailedRebuildLeavesTheGamePlayingAsItWas) {
     EXPECT_DOUBLE_EQ(game->Pictures.ImageStore.ScaleFactor, fullScreenScale);
 }
 
+// The rebuild frees the buttons and the palette: a button or item the pointer rests on is
+// forgotten with them, so neither the hover timer's next tick nor the next move reads it.
+TEST_F(DisplayRebuild, ForgetsTheButtonOrItemThePointerRestsOn) {
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const double scales[] = {DisplayScaleFactor(screen.width(), screen.height(), 1.0, true),
+                             game->Pictures.ImageStore.ScaleFactor};
+    for (const bool button : {true, false}) {
+        for (const double scale : scales) {
+            const TLayer* rested = button ? findKind(*scene().ButtonLayers, 5) : scene().PaletteLayers->Front;
+            hoverTo(*pointOn(*rested));
+            ASSERT_EQ(pointer().HoverLayer, rested);
+            RebuildAtScale(*game, scale);
+            EXPECT_EQ(pointer().HoverLayer, nullptr) << (button ? "a button" : "an item") << " at scale " << scale;
+            ticks(2);
+        }
+    }
+}
+
 // A rebuild draws the stage's decorations into the backdrop, as the start does after its first
 // frame (which leaves every picture as it was, StageDecorations): only the backdrop and the
 // fruit stay on the stage.
