@@ -85,6 +85,9 @@ void TLastPicture::OpenAtStart(TShell& shell) {
         written_ = MarkScenes(game_);
         return;
     }
+    // The kept picture was written by no Save: before New or Open throw it away it counts as
+    // changed, as it did when the game closed, and the parent is asked when that is wanted.
+    const TSceneMark lastSaved = game_.SavedPicture;
     bool opened = false;
     try {
         opened = LoadSceneFile(game_, path);
@@ -97,6 +100,7 @@ void TLastPicture::OpenAtStart(TShell& shell) {
         keeping_ = false;
         return;
     }
+    game_.SavedPicture = lastSaved;
     written_ = MarkScenes(game_);
     UpdateUndoRedoButtons(game_);
     shell.Invalidate(std::nullopt);

@@ -374,6 +374,35 @@ TEST_F(ParentSettingsGame, TheKeptPictureComesBackAtTheNextStart) {
     EXPECT_NE(ReadFileBytes(KeptFile()), before);
 }
 
+// The kept picture was never saved to a scene file: New and Open would lose it for good (the
+// kept file follows the scenes), so with the question on they ask for it.
+TEST_F(ParentSettingsGame, NewAndOpenAskBeforeTheyThrowTheKeptPictureAway) {
+    const std::string both = "\"stnKeepLastPicture\": 1, \"stnAskBeforeLost\": 1";
+    StartWith(both);
+    {
+        TLastPicture kept(*game, *form);
+        kept.OpenAtStart(*form);
+        DressTwoFruits();
+        ModalAnswers answers({ModalAnswers::Button(QMessageBox::Discard)});
+        form->close();
+        EXPECT_FALSE(form->isVisible());
+    }
+    const auto dressed = AllParts();
+
+    StartWith(both);
+    TLastPicture kept(*game, *form);
+    kept.OpenAtStart(*form);
+    ASSERT_EQ(AllParts(), dressed);
+    ASSERT_GT(active().LayerCount(), 0);
+    for (const int command : {Qt::Key_N, Qt::Key_O}) {
+        ModalAnswers answers({ModalAnswers::Button(QMessageBox::Cancel)});
+        key(command, Qt::ControlModifier);
+        EXPECT_EQ(answers.Seen, std::vector<std::string>{kKeepPictureQuestion}) << command;
+    }
+    EXPECT_EQ(AllParts(), dressed);
+    EXPECT_TRUE(messages.messages.empty());
+}
+
 TEST_F(ParentSettingsGame, AKeptPictureThatCannotBeWrittenIsReportedOnce) {
     // The state folder is a plain file: its Melvoria folder cannot be made.
     const std::string blocked = stateHome.path().toStdString() + "/blocked";
