@@ -2,6 +2,8 @@
 #include "app/ParentSettingsWindow.h"
 
 #include "dialogs/HtmlHlp.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/QtMessageSink.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +27,21 @@ std::uint8_t flagOf(const QCheckBox& box, std::uint8_t stored) {
         return stored;
     }
     return box.isChecked() ? 1 : 0;
+}
+
+// Whether the file holds every value the window sets as it was meant to be written.
+bool sameParentSettings(const TSettings& a, const TSettings& b) {
+    return a.PlaySounds == b.PlaySounds && a.ShowHints == b.ShowHints && a.FullScreen == b.FullScreen &&
+           a.ClickToCarry == b.ClickToCarry && a.SayNameAtPickUp == b.SayNameAtPickUp &&
+           a.AskBeforeLost == b.AskBeforeLost && a.KeepLastPicture == b.KeepLastPicture &&
+           a.HidePrintButton == b.HidePrintButton && a.HideCloseButton == b.HideCloseButton &&
+           a.UndoSteps == b.UndoSteps;
+}
+
+TSettings readBack() {
+    TSettings settings;
+    LoadSettings(settings);
+    return settings;
 }
 
 QCheckBox* addCheckBox(QVBoxLayout& layout, const QString& text) {
@@ -67,8 +84,10 @@ TParentSettingsWindow::TParentSettingsWindow(QWidget* parent) : QDialog(parent) 
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply |
                                     QDialogButtonBox::Help);
     connect(buttons_, &QDialogButtonBox::accepted, this, [this] {
-        ApplySettings();
-        accept();
+        // A failed write keeps the window open, for another try or Cancel.
+        if (ApplySettings()) {
+            accept();
+        }
     });
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons_->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
@@ -104,7 +123,7 @@ void TParentSettingsWindow::ShowSettings(const TSettings& settings) {
     undoSteps_->setValue(static_cast<int>(settings.UndoSteps));
 }
 
-void TParentSettingsWindow::ApplySettings() {
+bool TParentSettingsWindow::ApplySettings() {
     TSettings settings;
     LoadSettings(settings);
     settings.PlaySounds = flagOf(*playSounds_, settings.PlaySounds);
@@ -118,15 +137,25 @@ void TParentSettingsWindow::ApplySettings() {
     settings.HideCloseButton = flagOf(*hideCloseButton_, settings.HideCloseButton);
     settings.UndoSteps = static_cast<std::uint32_t>(undoSteps_->value());
     SaveSettings(settings);
+    // The store says nothing when it cannot write (the game plays on without it); the parent
+    // who pressed OK or Apply is told.
+    if (!sameParentSettings(readBack(), settings)) {
+        platform::showError("The settings could not be saved in " + SettingsFilePath() + ".");
+        return false;
+    }
+    return true;
 }
 
 int RunParentSettings(int& argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pippavanta"));
+    platform::QtMessageSink messages;
+    platform::setMessageSink(&messages);
     TParentSettingsWindow window;
     // Modal to no other window: exec() alone would make it modal to the whole program and
     // leave the help it opens shown but deaf to the mouse and the keys.
     window.setWindowModality(Qt::WindowModal);
     window.exec();
+    platform::setMessageSink(nullptr);
     return 0;
 }

@@ -19,8 +19,10 @@ public:
     explicit TParentSettingsWindow(QWidget* parent = nullptr);
 
     // Writes what the controls show, over the file as it is at that moment, so that a folder
-    // or a screen size the game noted meanwhile is kept.
-    void ApplySettings();
+    // or a screen size the game noted meanwhile is kept. A file that does not hold them
+    // afterwards (it could not be written, or is one the store leaves alone) is reported, and
+    // false returned.
+    bool ApplySettings();
 
     QCheckBox* PlaySounds() const { return playSounds_; }
     QCheckBox* ShowHints() const { return showHints_; }

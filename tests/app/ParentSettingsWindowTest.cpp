@@ -2,6 +2,7 @@
 // The parents' settings window on the offscreen platform, over a private settings file.
 #include "app/ParentSettingsWindow.h"
 #include "dialogs/ParentSettingsKeys.h"
+#include "platform/MessageBox.h"
 #include "tests/dialogs/SettingsFixture.h"
 
 #include <QCheckBox>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -113,6 +115,32 @@ TEST_F(ParentSettingsWindowTest, ADamagedFileShowsTheDefaultsAndIsReplacedOnlyAt
     Click(confirmed, QDialogButtonBox::Ok);
     EXPECT_EQ(ReadKey().value(kAskBeforeLostValue).toInteger(), 1);
     EXPECT_EQ(ReadKey().value("stnPlaySounds").toInteger(), 1);
+}
+
+// The store leaves alone what it cannot read whole (here a folder where the file belongs) and
+// writes nothing then: the parent who pressed Apply or OK hears of it, and OK leaves the window
+// open for Cancel.
+TEST_F(ParentSettingsWindowTest, ASettingsFileThatCannotBeWrittenIsReportedAndOkKeepsTheWindow) {
+    platform::CapturedMessages messages;
+    {
+        TParentSettingsWindow written;
+        written.AskBeforeLost()->click();
+        Click(written, QDialogButtonBox::Ok);
+        EXPECT_EQ(written.result(), QDialog::Accepted);
+        EXPECT_TRUE(messages.messages.empty());
+    }
+    RemoveSettingsFile();
+    std::filesystem::create_directories(SettingsFile());
+    TParentSettingsWindow window;
+    window.HidePrintButton()->click();
+    for (const auto button : {QDialogButtonBox::Apply, QDialogButtonBox::Ok}) {
+        messages.messages.clear();
+        Click(window, button);
+        ASSERT_EQ(messages.messages.size(), 1U) << button;
+        EXPECT_EQ(messages.messages.front().text, "The settings could not be saved in " + SettingsFile() + ".");
+        EXPECT_NE(window.result(), QDialog::Accepted) << button;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(SettingsFile()));
 }
 
 } // namespace
