@@ -4,6 +4,7 @@
 #include "app/PngFile.h"
 #include "app/WindowShape.h"
 #include "graphics/BmpWriter.h"
+#include "graphics/Convolve5x5.h"
 #include "layers/Compositor.h"
 
 #include <QClipboard>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the raster core's hot paths, each next to a plain memcpy of one 848 × 713
 // screen-sized picture, and a summary of the ratios with their goals at the end.
+#include "graphics/Convolve5x5.h"
 #include "graphics/ListOfImages.h"
 #include "graphics/RGBPicter.h"
 #include "graphics/Zlib.h"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "graphics/RGBPicter.h"
+#include "graphics/VectorPath.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -56,18 +56,6 @@ std::optional<BitmapGeometry> readGeometry(std::span<const std::uint8_t> file) {
     return BitmapGeometry{width, height, static_cast<std::size_t>(offset), static_cast<std::size_t>(stride)};
 }
 
-// An empty 0 × 0 picture with a buffer of only the slack: safe to draw, hit-test and load again.
-void makeEmpty(TRGBPicter& picture) {
-    ReleasePixelBuffer(picture.Bits);
-    picture.Bits = AllocatePixelBuffer(0, 0);
-    picture.Width = 0;
-    picture.Height = 0;
-    picture.KeyRed = 0;
-    picture.KeyGreen = 0;
-    picture.KeyBlue = 0;
-    picture.KeyTolerance = 0;
-}
-
 void reportFailure() {
     platform::showMessage(kLoadFailedText, platform::kErrorCaption, platform::MessageIcon::None);
 }
@@ -88,7 +76,7 @@ bool DecodePicterFromResource(TRGBPicter& picture, std::string_view name, double
                               TPictureScratch& scratch) {
     // The picture is emptied first, so that whatever happens below (a missing resource,
     // a damaged bitmap, a decompression error thrown to the caller) it stays usable.
-    makeEmpty(picture);
+    MakeEmptyPicture(picture);
     picture.Name = std::string(name);
 
     const auto resource = FindPictureSource(name, scale);

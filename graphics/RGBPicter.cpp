@@ -63,6 +63,17 @@ void MovePicture(TRGBPicter& source, TRGBPicter& target) {
     target.Name = std::move(source.Name);
 }
 
+void MakeEmptyPicture(TRGBPicter& picture) {
+    ReleasePixelBuffer(picture.Bits);
+    picture.Bits = AllocatePixelBuffer(0, 0);
+    picture.Width = 0;
+    picture.Height = 0;
+    picture.KeyRed = 0;
+    picture.KeyGreen = 0;
+    picture.KeyBlue = 0;
+    picture.KeyTolerance = 0;
+}
+
 TRGBPicter* CreatePicter(std::int32_t width, std::int32_t height, std::uint32_t fill) {
     // A fill writes every pixel itself.
     std::uint8_t* bits = fill != 0 ? AllocatePixelBufferToOverwrite(width, height) : AllocatePixelBuffer(width, height);

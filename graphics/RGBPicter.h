@@ -39,6 +39,10 @@ void ReleasePixelBuffer(std::uint8_t* bits);
 // source is left without pixels.
 void MovePicture(TRGBPicter& source, TRGBPicter& target);
 
+// Leaves the picture 0 × 0 with a buffer of only the slack and no key: safe to draw,
+// hit-test and load again.
+void MakeEmptyPicture(TRGBPicter& picture);
+
 // A new picture, black, or every pixel set to fill when fill is not 0; nullptr when it
 // cannot be made.
 TRGBPicter* CreatePicter(std::int32_t width, std::int32_t height, std::uint32_t fill);
@@ -49,18 +53,3 @@ struct TPicterDeleter {
     void operator()(TRGBPicter* picture) const { FreePicter(picture); }
 };
 using TOwnedPicter = std::unique_ptr<TRGBPicter, TPicterDeleter>;
-
-// The fixed sharpening 5×5 filter applied to every composed picture before it leaves the
-// program; the two outermost rows and columns stay as they are.
-void Convolve5x5(TRGBPicter& picture);
-// The same with the rows split into this many bands, filtered side by side on the row-band
-// threads; the result is the same for any number of bands.
-void Convolve5x5InBands(TRGBPicter& picture, std::int32_t bands);
-// The same filter as a plain per-pixel loop: the reference the fast version must equal.
-void Convolve5x5Reference(TRGBPicter& picture);
-
-// The instruction sets Convolve5x5 can run on; it picks the best the processor has.
-enum class TVectorPath { Portable, Sse2, Avx2 };
-// Convolve5x5 on the given path; false (and the picture untouched) when this build or
-// this processor lacks it.
-bool Convolve5x5Using(TRGBPicter& picture, TVectorPath path);

@@ -73,10 +73,7 @@ bool FlattenStageDecorations(TGame& game) {
         stage.DeleteLayer(layer);
         TRGBPicter& picture = store.Items(index);
         // Left as an empty picture, safe to draw and to load again.
-        ReleasePixelBuffer(picture.Bits);
-        picture.Bits = AllocatePixelBuffer(0, 0);
-        picture.Width = 0;
-        picture.Height = 0;
+        MakeEmptyPicture(picture);
     }
     return true;
 }

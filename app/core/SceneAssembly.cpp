@@ -149,15 +149,17 @@ void ComposeBackgroundInBands(TGame& game, std::int32_t bands) {
     // rows beyond the band, which the neighbours change meanwhile: the band draws its own copy
     // of them, from what they held before anything was drawn.
     const auto rowBytes = static_cast<std::size_t>(background.Width) * kBytesPerPixel;
+    // The bytes of the rows the softening reads beyond a band on one side.
+    const std::size_t reachBytes = static_cast<std::size_t>(kFilterReach) * rowBytes;
     bands = std::max(bands, 1);
     std::vector<std::vector<std::uint8_t>> edges(static_cast<std::size_t>(bands));
     for (std::int32_t band = 0; band < bands; ++band) {
         const TRowBand filtered = Convolve5x5FilteredRows(background, RowBandAt(background.Height, bands, band));
         if (filtered.Top < filtered.Bottom) {
             std::vector<std::uint8_t>& edge = edges[static_cast<std::size_t>(band)];
-            edge.resize(4 * rowBytes + kPixelSlackBytes);
-            std::memcpy(edge.data(), rowsOf(background, filtered.Top - kFilterReach, 0).Bits, 2 * rowBytes);
-            std::memcpy(edge.data() + 2 * rowBytes, rowsOf(background, filtered.Bottom, 0).Bits, 2 * rowBytes);
+            edge.resize(2 * reachBytes + kPixelSlackBytes);
+            std::memcpy(edge.data(), rowsOf(background, filtered.Top - kFilterReach, 0).Bits, reachBytes);
+            std::memcpy(edge.data() + reachBytes, rowsOf(background, filtered.Bottom, 0).Bits, reachBytes);
         }
     }
     auto drawFixed = [&](TRGBPicter& rows, std::int32_t top) {
@@ -173,7 +175,7 @@ void ComposeBackgroundInBands(TGame& game, std::int32_t bands) {
         if (filtered.Top < filtered.Bottom) {
             std::uint8_t* edge = edges[static_cast<std::size_t>(band)].data();
             TRGBPicter above = rowsAt(edge, background.Width, kFilterReach);
-            TRGBPicter below = rowsAt(edge + 2 * rowBytes, background.Width, kFilterReach);
+            TRGBPicter below = rowsAt(edge + reachBytes, background.Width, kFilterReach);
             drawFixed(above, filtered.Top - kFilterReach);
             drawFixed(below, filtered.Bottom);
             Convolve5x5Rows(background, rows, above.Bits, below.Bits);

@@ -3,6 +3,7 @@
 // copy on the clipboard.
 #include "app/PictureExport.h"
 #include "app/core/Commands.h"
+#include "graphics/Convolve5x5.h"
 #include "layers/Compositor.h"
 #include "tests/app/GameFixture.h"
 

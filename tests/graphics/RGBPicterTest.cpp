@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "graphics/RGBPicter.h"
+#include "graphics/Convolve5x5.h"
 #include "tests/support/BitmapFixture.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -222,11 +223,18 @@ TEST_F(FileReplaceTest, APipeIsWrittenWholeAndAReaderThatLeavesIsAFailedWrite) {
     // A reader that goes away early: the save fails, and the program goes on.
     const int early = ::open(pipePath.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(early, 0);
+    // The reader goes once the first bytes have arrived: the writer has the pipe open then, and
+    // has far more left to write than the pipe holds.
+    std::atomic<bool> secondDone{false};
     std::thread closer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        int queued = 0;
+        while (!secondDone && ::ioctl(early, FIONREAD, &queued) == 0 && queued == 0) {
+            std::this_thread::yield();
+        }
         ::close(early);
     });
     EXPECT_EQ(replace(pipePath, content), TReplaceResult::CantWrite);
+    secondDone = true;
     closer.join();
     // Nobody reads at all: refused at once instead of waiting.
     EXPECT_EQ(replace(pipePath, content), TReplaceResult::CantCreate);
