@@ -3,6 +3,7 @@
 
 #include "app/FileCommands.h"
 #include "app/core/UndoRedoButtons.h"
+#include "dialogs/UserFolder.h"
 #include "layers/SceneFile.h"
 #include "platform/MessageBox.h"
 
@@ -16,20 +17,6 @@
 #include <system_error>
 
 namespace {
-
-bool isAbsolute(const QString& path) {
-    return path.startsWith(QLatin1Char('/'));
-}
-
-// $XDG_STATE_HOME when it is an absolute path, else $HOME/.local/state; empty without a home.
-QString stateHome() {
-    const QString fromEnvironment = qEnvironmentVariable("XDG_STATE_HOME");
-    if (isAbsolute(fromEnvironment)) {
-        return fromEnvironment;
-    }
-    const QString home = qEnvironmentVariable("HOME");
-    return isAbsolute(home) ? home + QStringLiteral("/.local/state") : QString();
-}
 
 // Whether anything at all is there, a dangling link too: what is there is left alone.
 bool somethingAt(const std::string& path) {
@@ -52,8 +39,10 @@ bool changesThePicture(const QEvent& event) {
 } // namespace
 
 std::string TLastPicture::FilePath() {
-    const QString home = stateHome();
-    return home.isEmpty() ? std::string() : (home + QStringLiteral("/Melvoria/last.mvs")).toStdString();
+    const QString home = UserFolder("XDG_STATE_HOME", ".local/state");
+    return home.isEmpty()
+               ? std::string()
+               : (home + QLatin1Char('/') + QLatin1String(kVendorFolder) + QStringLiteral("/last.mvs")).toStdString();
 }
 
 TLastPicture::TLastPicture(TGame& game, QWidget& window, std::chrono::milliseconds settle)

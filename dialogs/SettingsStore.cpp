@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/SettingsStore.h"
 #include "dialogs/ParentSettingsKeys.h"
+#include "dialogs/UserFolder.h"
 #include "platform/FileRead.h"
 #include "platform/FileReplace.h"
 
@@ -33,7 +34,6 @@ constexpr std::int64_t kLargestScreenSide = 8192;
 bool isScreenSide(std::int64_t side) {
     return side >= 1 && side <= kLargestScreenSide;
 }
-constexpr const char* kVendorFolder = "Melvoria";
 constexpr const char* kFileName = "settings.json";
 constexpr qint64 kLargestDword = 0xFFFFFFFFLL;
 constexpr unsigned kLowestByteMask = 0xFFU;
@@ -41,27 +41,8 @@ constexpr unsigned kLowestByteMask = 0xFFU;
 // The largest settings file read; anything longer is not ours and counts as unreadable.
 constexpr std::size_t kMaxSettingsFileBytes = std::size_t{1} << 20;
 
-bool isAbsolute(const QString& path) {
-    return path.startsWith(QLatin1Char('/'));
-}
-
-// $XDG_CONFIG_HOME when it is an absolute path (a relative one is to be ignored), else
-// $HOME/.config; empty when there is no home folder, so that nothing lands in the root
-// folder or wherever the game happened to be started.
-QString configHome() {
-    const QString fromEnvironment = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (isAbsolute(fromEnvironment)) {
-        return fromEnvironment;
-    }
-    const QString home = qEnvironmentVariable("HOME");
-    if (!isAbsolute(home)) {
-        return {};
-    }
-    return home + QStringLiteral("/.config");
-}
-
 QString settingsPath() {
-    const QString home = configHome();
+    const QString home = UserFolder("XDG_CONFIG_HOME", ".config");
     if (home.isEmpty()) {
         return {};
     }

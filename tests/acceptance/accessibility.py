@@ -20,9 +20,9 @@ import shutil
 import signal
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import polling  # noqa: E402
 from virtual_display import DisplayUnavailable, VirtualDisplay  # noqa: E402
 
 SKIP = 77
@@ -49,14 +49,7 @@ class Failed(Exception):
 
 
 def poll(condition, failure, timeout=TIMEOUT_S):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failed(failure)
-        time.sleep(POLL_S)
+    return polling.poll(condition, failure, timeout, POLL_S, Failed)
 
 
 class Session:

@@ -10,12 +10,12 @@ import shutil
 import signal
 import subprocess
 import sys
-import time
 
 import pictures
 import xcursor
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import polling  # noqa: E402
 from virtual_display import DisplayUnavailable, VirtualDisplay  # noqa: E402
 
 # Exit code that CTest reports as a skipped test.
@@ -271,14 +271,7 @@ class XSession:
 
     def poll(self, condition, failure, timeout=SCREEN_TIMEOUT_S):
         """Calls `condition` until it returns something true; that value is returned."""
-        deadline = time.monotonic() + timeout
-        while True:
-            value = condition()
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise StepFailed(failure)
-            time.sleep(POLL_INTERVAL_S)
+        return polling.poll(condition, failure, timeout, POLL_INTERVAL_S, StepFailed)
 
     def keep_shots_as_png(self):
         """Turns the kept screenshots into PNG files, which any viewer opens."""

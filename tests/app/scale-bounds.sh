@@ -9,19 +9,8 @@
 # Exits 77 (skipped) when no virtual X server can run here.
 set -u
 GAME=$1
-SKIP=77
-for tool in Xvfb xdotool xwininfo; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIPPED: $tool is not installed"
-        exit $SKIP
-    fi
-done
 . "$(dirname "$0")/../support/virtual-display.sh"
-FAILED=0
-fail() {
-    echo "FAIL: $*"
-    FAILED=1
-}
+require_tools Xvfb xdotool xwininfo
 export QT_QPA_PLATFORM=xcb
 FULL_SCREEN='"stnPlaySounds": 1, "stnShowHints": 1, "stnFullScreen": 1'
 

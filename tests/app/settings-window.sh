@@ -6,20 +6,9 @@
 # Exits 77 (skipped) when no X server can run.
 set -u
 GAME=$1
-SKIP=77
-for tool in Xvfb xdotool xwininfo; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIPPED: $tool is not installed"
-        exit $SKIP
-    fi
-done
 
 . "$(dirname "$0")/../support/virtual-display.sh"
-FAILED=0
-fail() {
-    echo "FAIL: $*"
-    FAILED=1
-}
+require_tools Xvfb xdotool xwininfo
 if ! start_virtual_display "$WORK" 1024x768; then
     echo "SKIPPED: the virtual X server did not start"
     exit $SKIP

@@ -6,25 +6,13 @@
 # Exits 77 (skipped) when no X server or window manager can run.
 set -u
 GAME=$1
-SKIP=77
 SCREEN_W=800
 SCREEN_H=600
 # A generous bound on how long the process may outlive its window.
 EXIT_BOUND_S=0.6
 
-for tool in Xvfb openbox xdotool xprop xwininfo; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIPPED: $tool is not installed"
-        exit $SKIP
-    fi
-done
-
 . "$(dirname "$0")/../support/virtual-display.sh"
-FAILED=0
-fail() {
-    echo "FAIL: $*"
-    FAILED=1
-}
+require_tools Xvfb openbox xdotool xprop xwininfo
 now() { date +%s.%N; }
 seconds_between() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
 # The first viewable window whose name matches, waiting up to 30 s. Polled rather than left to

@@ -1,13 +1,31 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts that run the game under a private virtual X server; the Python
 # scripts use virtual_display.py, which starts Xvfb the same way.
-# Sourcing it makes the scratch folder WORK and a trap that, on exit, stops the game (GPID,
+# Sourcing it makes the scratch folder WORK, the helpers require_tools and fail, and a trap that, on exit, stops the game (GPID,
 # when set) and the X server (XPID), and removes WORK.
 #
 # start_virtual_display FOLDER WIDTHxHEIGHT [Xvfb options...]
 # Starts Xvfb on a free display, sets XPID and exports DISPLAY. Returns 1 when the server did
 # not come up within five seconds; the caller decides whether that skips or fails.
 WORK=$(mktemp -d)
+SKIP=77
+
+# require_tools TOOL...: skips the test, naming the first tool that is not installed.
+require_tools() {
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            echo "SKIPPED: $tool is not installed"
+            exit $SKIP
+        fi
+    done
+}
+
+# fail MESSAGE: reports a failed check and goes on; the script ends with exit $FAILED.
+FAILED=0
+fail() {
+    echo "FAIL: $*"
+    FAILED=1
+}
 XPID=""
 GPID=""
 stop_virtual_display() {

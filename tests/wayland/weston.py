@@ -26,6 +26,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "acceptance"))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import pictures  # noqa: E402
+import polling  # noqa: E402
 from virtual_display import DisplayUnavailable, VirtualDisplay  # noqa: E402
 
 SKIP = 77
@@ -61,14 +62,7 @@ class Failed(Exception):
 
 
 def poll(condition, what, timeout=START_TIMEOUT_S):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failed(what)
-        time.sleep(POLL_INTERVAL_S)
+    return polling.poll(condition, what, timeout, POLL_INTERVAL_S, Failed)
 
 
 # Where the compositor draws a pointer, a run this short across a row is the pointer, not a window.
