@@ -8,6 +8,7 @@
 #include "app/LateSoundLoad.h"
 #include "app/MainForm.h"
 #include "app/ParentSettingsWindow.h"
+#include "app/SurfaceWarmUp.h"
 #include "app/WindowSystemChoice.h"
 #include "app/core/EarlyStart.h"
 #include "app/core/StartUp.h"
@@ -119,8 +120,9 @@ int main(int argc, char** argv) {
             ReportUnhandledError(error.what());
         }
     }
-    // Whatever the first frame still needs composed is composed while the window system maps
-    // the window, before the event loop waits for it.
+    // Whatever the first frame still needs composed is composed, and the window's surface made
+    // ready for it, while the window system maps the window, before the event loop waits for it.
     form.ComposePending();
+    WarmUpWindowSurface(form);
     return QApplication::exec();
 }
