@@ -144,8 +144,14 @@ bool DecodePicterFromResource(TRGBPicter& picture, std::string_view name, double
     return DecodePicterFromResource(picture, name, scale, kind, scratch);
 }
 
-void LoadPicterFromResource(TRGBPicter& picture, std::string_view name, double scale, TPictureKind kind) {
-    if (!DecodePicterFromResource(picture, name, scale, kind)) {
+void LoadPicterFromResource(TRGBPicter& picture, std::string_view name, double scale, TPictureKind kind,
+                            TPictureScratch& scratch) {
+    if (!DecodePicterFromResource(picture, name, scale, kind, scratch)) {
         reportFailure();
     }
+}
+
+void LoadPicterFromResource(TRGBPicter& picture, std::string_view name, double scale, TPictureKind kind) {
+    TPictureScratch scratch;
+    LoadPicterFromResource(picture, name, scale, kind, scratch);
 }

@@ -3,6 +3,7 @@
 
 #include "graphics/AreaResample.h"
 #include "graphics/RGBPicter.h"
+#include "graphics/Zlib.h"
 
 #include <cstdint>
 #include <optional>
@@ -31,10 +32,13 @@ TPictureSource FindPictureSource(std::string_view name, double scale);
 // picture allocating, touching and freeing its own. It holds no picture between calls; the
 // memory goes with it.
 struct TPictureScratch {
-    std::vector<std::uint8_t> Inflated;
+    TInflateRoom Inflated;
     TAreaResampleScratch Resample;
 };
 
 // DecodePicterFromResource with the given working memory: the same picture and the same result.
 bool DecodePicterFromResource(TRGBPicter& picture, std::string_view name, double scale, TPictureKind kind,
                               TPictureScratch& scratch);
+// LoadPicterFromResource with the given working memory.
+void LoadPicterFromResource(TRGBPicter& picture, std::string_view name, double scale, TPictureKind kind,
+                            TPictureScratch& scratch);

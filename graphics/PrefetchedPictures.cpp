@@ -41,6 +41,10 @@ struct TPicturesAhead::TPrefetches {
     // loader ends once nothing is left waiting.
     std::vector<std::thread> loaders;
     std::size_t running = 0;
+    // The working memory of the pictures the build loads itself (those no loader had begun, and
+    // those not asked for ahead): kept from one to the next, as each loader keeps its own.
+    std::mutex takerScratchMutex;
+    TPictureScratch takerScratch;
 };
 
 namespace {
@@ -79,6 +83,18 @@ void load(TPrefetches& store, std::unique_lock<std::mutex>& lock, TPrefetch& ent
     store.changed.notify_all();
 }
 
+// Runs decode with the takers' working memory, or with memory of its own while another taker
+// has that.
+template <typename TDecode> void withTakerScratch(TPrefetches& store, const TDecode& decode) {
+    const std::unique_lock scratchLock(store.takerScratchMutex, std::try_to_lock);
+    if (scratchLock) {
+        decode(store.takerScratch);
+        return;
+    }
+    TPictureScratch own;
+    decode(own);
+}
+
 void runLoader(TPrefetches& store) {
     // One working memory for all the pictures this loader decodes, freed when it runs out of
     // them: the start's pictures then cost one large allocation per loader instead of several
@@ -111,8 +127,10 @@ void TPicturesAhead::Add(const std::vector<TPictureRequest>& requests, double sc
     for (const TPictureRequest& request : requests) {
         store.entries.push_back({request, scale, TLoadState::Waiting, nullptr});
     }
+    // The thread that takes the pictures loads those no loader has begun: it is one of the
+    // cores' threads already.
     const std::size_t wanted =
-        std::min<std::size_t>({UsableCores(), kMaxLoaders, store.entries.size() - store.nextWaiting});
+        std::min<std::size_t>({UsableCores() - 1, kMaxLoaders, store.entries.size() - store.nextWaiting});
     try {
         while (store.running < wanted) {
             store.loaders.emplace_back(runLoader, std::ref(store));
@@ -137,8 +155,7 @@ bool TPicturesAhead::Take(TRGBPicter& picture, std::string_view name, double sca
     if (entry.State == TLoadState::Waiting) {
         // Loading it here is no slower than waiting for a loader to begin it.
         entry.State = TLoadState::Loading;
-        TPictureScratch scratch;
-        load(store, lock, entry, scratch);
+        withTakerScratch(store, [&](TPictureScratch& scratch) { load(store, lock, entry, scratch); });
     }
     store.changed.wait(lock, [&] { return entry.State == TLoadState::Loaded || entry.State == TLoadState::Failed; });
     const bool loaded = entry.State == TLoadState::Loaded;
@@ -152,7 +169,8 @@ bool TPicturesAhead::Take(TRGBPicter& picture, std::string_view name, double sca
 
 void TPicturesAhead::Load(TRGBPicter& picture, std::string_view name, double scale, TPictureKind kind) {
     if (!Take(picture, name, scale, kind)) {
-        TPictureLoader::Load(picture, name, scale, kind);
+        withTakerScratch(
+            *store_, [&](TPictureScratch& scratch) { LoadPicterFromResource(picture, name, scale, kind, scratch); });
     }
 }
 

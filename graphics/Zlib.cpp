@@ -41,7 +41,7 @@ private:
 
 // zlib's own inflation, a piece at a time: for the streams the whole-buffer inflater refuses, so
 // that what is raised, or inflated, is zlib's.
-std::size_t streamInflateInto(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& output) {
+std::size_t streamInflateInto(std::span<const std::uint8_t> input, TInflateRoom& output) {
     // The buffer starts at the input size made up to a multiple of 256, or the room left from
     // before when that is more, and doubles each time zlib runs out of room, so a large
     // picture costs a few reallocations, not thousands.
@@ -111,7 +111,7 @@ libdeflate_decompressor* threadDecompressor() {
 
 } // namespace
 
-std::size_t DecompressStreamInto(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& output) {
+std::size_t DecompressStreamInto(std::span<const std::uint8_t> input, TInflateRoom& output) {
     // The whole stream is inflated in one call, two to three times as fast as zlib, into room
     // that must hold all of it: the room left from before, or a first guess that holds the
     // pictures' usual ratio, doubled as long as it is too small. A stream the inflater refuses
@@ -121,9 +121,14 @@ std::size_t DecompressStreamInto(std::span<const std::uint8_t> input, std::vecto
     if (decompressor == nullptr) {
         return streamInflateInto(input, output);
     }
+    // What the room held before means nothing: growing it copies none of that.
+    const auto growTo = [&output](std::size_t size) {
+        output.clear();
+        output.resize(size);
+    };
     const std::size_t guess = std::max(kFirstRoom, input.size() * kFirstRatio);
     if (output.size() < guess) {
-        output.resize(std::min(guess, kMaxInflatedBytes));
+        growTo(std::min(guess, kMaxInflatedBytes));
     } else if (output.size() > kMaxInflatedBytes) {
         output.resize(kMaxInflatedBytes);
     }
@@ -137,14 +142,14 @@ std::size_t DecompressStreamInto(std::span<const std::uint8_t> input, std::vecto
         if (result != LIBDEFLATE_INSUFFICIENT_SPACE || output.size() >= kMaxInflatedBytes) {
             return streamInflateInto(input, output);
         }
-        output.resize(std::min(output.size() * 2, kMaxInflatedBytes));
+        growTo(std::min(output.size() * 2, kMaxInflatedBytes));
     }
 }
 
 std::vector<std::uint8_t> DecompressStream(std::span<const std::uint8_t> input) {
-    std::vector<std::uint8_t> output;
-    output.resize(DecompressStreamInto(input, output));
-    return output;
+    TInflateRoom room;
+    const std::size_t inflated = DecompressStreamInto(input, room);
+    return std::vector<std::uint8_t>(room.begin(), room.begin() + static_cast<std::ptrdiff_t>(inflated));
 }
 
 std::vector<std::uint8_t> CompressStream(std::span<const std::uint8_t> input, int level) {

@@ -48,7 +48,10 @@ std::unique_ptr<TGame> StartGameSideBySide(std::int32_t screenWidth, std::int32_
                                            bool fullScreen, bool backgroundLater) {
     const double scale = DisplayScaleFactor(screenWidth, screenHeight, devicePixelRatio, fullScreen);
     // StartGame leaves the buttons' hover and pressed looks for later: they are not loaded ahead.
-    TPicturesAhead ahead(PicturesTheStartLoads(scale, kStartFruit, true), scale);
+    // With no core to spare nothing is loaded ahead, so the pictures are not listed first: the
+    // build loads each as it comes to it.
+    TPicturesAhead ahead(
+        UsableCores() > 1 ? PicturesTheStartLoads(scale, kStartFruit, true) : std::vector<TPictureRequest>(), scale);
     return StartGame(screenWidth, screenHeight, devicePixelRatio, fullScreen, ahead, backgroundLater);
 }
 

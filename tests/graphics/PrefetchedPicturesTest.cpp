@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -140,6 +141,49 @@ TEST_F(PrefetchedPicturesTest, EachRequestIsTakenOnceAndFailuresAreLeftToTheCall
     ASSERT_EQ(messages.messages.size(), 1U);
     EXPECT_EQ(messages.messages[0].text, "Error loading image");
     EXPECT_THROW(store.AddImage("broken"), TDecompressionError);
+}
+
+// Two builds taking at the same moment, each loading in place what no loader has begun (on one
+// core nothing is begun ahead): one works in the takers' kept memory, the other in its own, and
+// both get the pictures loading in place gives, also after a larger one and a damaged one.
+TEST_F(PrefetchedPicturesTest, TakersLoadingAtOnceGetThePicturesLoadingInPlaceGives) {
+    resources.add("large", fixture::MakeBmpResource(301, 203, ringedPixels(301, 203)));
+    const std::vector<const char*> names = {"large", "single", "broken", "twinned", "single", "large"};
+    std::vector<TPictureRequest> requests;
+    for (int round = 0; round < 2; ++round) {
+        for (const char* name : names) {
+            requests.push_back({name, TPictureKind::Keyed});
+        }
+    }
+    TPicturesAhead loading(requests, 1.0);
+    const auto takeAll = [&](std::vector<std::string>& failures) {
+        for (const char* name : names) {
+            TOwnedPicter expected(CreatePicter(0, 0, 0));
+            bool decodes = false;
+            try {
+                decodes = DecodePicterFromResource(*expected, name, 1.0, TPictureKind::Keyed);
+            } catch (const TDecompressionError&) {
+                // A damaged stream: taken, it is a failed load.
+            }
+            TOwnedPicter taken(CreatePicter(0, 0, 0));
+            if (loading.Take(*taken, name, 1.0, TPictureKind::Keyed) != decodes) {
+                failures.push_back(std::string(name) + " taken wrongly");
+            } else if (decodes && (taken->Width != expected->Width || taken->Height != expected->Height ||
+                                   std::memcmp(taken->Bits, expected->Bits,
+                                               static_cast<std::size_t>(expected->Width) * expected->Height *
+                                                   kBytesPerPixel) != 0)) {
+                failures.push_back(std::string(name) + " differs");
+            }
+        }
+    };
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+    std::thread other([&] { takeAll(second); });
+    takeAll(first);
+    other.join();
+    EXPECT_TRUE(first.empty()) << first.front();
+    EXPECT_TRUE(second.empty()) << second.front();
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 // A store that only notes what it is asked for loads nothing and hands out empty pictures in the

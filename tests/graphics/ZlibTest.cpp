@@ -96,7 +96,7 @@ TEST(Zlib, DamagedStreamsThrowWithZlibsKindOfMessage) {
         {"corrupted middle", flipped, nullptr},
     };
     // Also into a buffer kept from a larger stream before: the leftover room changes nothing.
-    std::vector<std::uint8_t> kept;
+    TInflateRoom kept;
     DecompressStreamInto(CompressStream(patternBytes(20000)), kept);
     for (const Case& c : cases) {
         for (const bool into : {false, true}) {
@@ -122,7 +122,7 @@ TEST(Zlib, DamagedStreamsThrowWithZlibsKindOfMessage) {
 // A buffer kept from stream to stream, larger or smaller than the next, holds each stream's
 // bytes at its start.
 TEST(Zlib, AKeptBufferInflatesEachStreamInTurn) {
-    std::vector<std::uint8_t> kept;
+    TInflateRoom kept;
     for (const std::size_t size : {std::size_t{70000}, std::size_t{10}, std::size_t{0}, std::size_t{300000}}) {
         const auto bytes = patternBytes(size);
         const std::size_t inflated = DecompressStreamInto(CompressStream(bytes), kept);
@@ -135,7 +135,7 @@ TEST(Zlib, AKeptBufferInflatesEachStreamInTurn) {
 // loader does, gives the bytes zlib gives, at both sizes; so do the scene files of the fuzz
 // corpus that are zlib streams.
 TEST(Zlib, TheShippedStreamsInflateToZlibsBytes) {
-    std::vector<std::uint8_t> kept;
+    TInflateRoom kept;
     std::size_t checked = 0;
     for (const char* folder : {"resources/images", "resources/2x", "fuzz/corpus/fuzz_scene_file"}) {
         for (const auto& entry :
@@ -173,7 +173,7 @@ TEST(Zlib, RefusesStreamsThatInflateBeyondTheLimit) {
     EXPECT_EQ(DecompressStream(compressedZeros(kMaxInflatedBytes)).size(), kMaxInflatedBytes);
     EXPECT_THROW(DecompressStream(compressedZeros(kMaxInflatedBytes + 1)), TDecompressionError);
     // Also when the buffer kept from before already has room for more.
-    std::vector<std::uint8_t> kept(kMaxInflatedBytes + 4096);
+    TInflateRoom kept(kMaxInflatedBytes + 4096);
     EXPECT_THROW(DecompressStreamInto(compressedZeros(kMaxInflatedBytes + 1), kept), TDecompressionError);
 }
 
