@@ -2,6 +2,7 @@
 #include "app/SurfaceWarmUp.h"
 
 #include "graphics/RowBands.h"
+#include "platform/UsableCores.h"
 
 #include <QBackingStore>
 #include <QGuiApplication>
@@ -19,8 +20,9 @@ constexpr std::int32_t kMinWarmUpBandRows = 64;
 } // namespace
 
 void WarmUpWindowSurface(QWidget& window) {
-    // Only the X11 surface exists, and is kept, outside a paint.
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    // Only the X11 surface exists, and is kept, outside a paint. On one core there is no thread
+    // to share the faults with, and the paint takes them as fast as this would.
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || UsableCores() == 1) {
         return;
     }
     QBackingStore* store = window.backingStore();

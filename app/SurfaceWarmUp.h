@@ -8,6 +8,6 @@ class QWidget;
 // is shared memory whose every 4 KB page faults on its first write; the first paint would
 // otherwise take them all on the main thread after the window is mapped. The bytes written
 // are the zeros a fresh surface already holds, so nothing on the screen changes. Elsewhere
-// (other window systems, where the surface exists only during a paint), or once the window
-// has a surface of its size, this does nothing.
+// (other window systems, where the surface exists only during a paint), on one core, or once
+// the window has a surface of its size, this does nothing.
 void WarmUpWindowSurface(QWidget& window);
