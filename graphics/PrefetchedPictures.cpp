@@ -42,8 +42,8 @@ struct TPicturesAhead::TPrefetches {
     std::vector<std::thread> loaders;
     std::size_t running = 0;
     // The working memory of the pictures the build loads itself (those no loader had begun, and
-    // those not asked for ahead): kept from one to the next, as each loader keeps its own.
-    std::mutex takerScratchMutex;
+    // those not asked for ahead): kept from one to the next, as each loader keeps its own. Only
+    // the build's thread uses it.
     TPictureScratch takerScratch;
 };
 
@@ -81,18 +81,6 @@ void load(TPrefetches& store, std::unique_lock<std::mutex>& lock, TPrefetch& ent
     entry.Picture = std::move(picture);
     entry.State = loaded ? TLoadState::Loaded : TLoadState::Failed;
     store.changed.notify_all();
-}
-
-// Runs decode with the takers' working memory, or with memory of its own while another taker
-// has that.
-template <typename TDecode> void withTakerScratch(TPrefetches& store, const TDecode& decode) {
-    const std::unique_lock scratchLock(store.takerScratchMutex, std::try_to_lock);
-    if (scratchLock) {
-        decode(store.takerScratch);
-        return;
-    }
-    TPictureScratch own;
-    decode(own);
 }
 
 void runLoader(TPrefetches& store) {
@@ -155,7 +143,7 @@ bool TPicturesAhead::Take(TRGBPicter& picture, std::string_view name, double sca
     if (entry.State == TLoadState::Waiting) {
         // Loading it here is no slower than waiting for a loader to begin it.
         entry.State = TLoadState::Loading;
-        withTakerScratch(store, [&](TPictureScratch& scratch) { load(store, lock, entry, scratch); });
+        load(store, lock, entry, store.takerScratch);
     }
     store.changed.wait(lock, [&] { return entry.State == TLoadState::Loaded || entry.State == TLoadState::Failed; });
     const bool loaded = entry.State == TLoadState::Loaded;
@@ -169,8 +157,7 @@ bool TPicturesAhead::Take(TRGBPicter& picture, std::string_view name, double sca
 
 void TPicturesAhead::Load(TRGBPicter& picture, std::string_view name, double scale, TPictureKind kind) {
     if (!Take(picture, name, scale, kind)) {
-        withTakerScratch(
-            *store_, [&](TPictureScratch& scratch) { LoadPicterFromResource(picture, name, scale, kind, scratch); });
+        LoadPicterFromResource(picture, name, scale, kind, store_->takerScratch);
     }
 }
 

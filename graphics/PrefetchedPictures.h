@@ -13,7 +13,7 @@
 // their own: each picture is decoded and resampled independently of the others, so the result
 // is the same picture the build would have loaded itself, only sooner. Given to a store as its
 // loader for the length of a build; what the build did not take is dropped when it ends,
-// whether the build finished or failed.
+// whether the build finished or failed. The build takes from one thread.
 class TPicturesAhead : public TPictureLoader {
 public:
     // Starts loading the pictures at the store scale, in the order given (the largest first is

@@ -12,7 +12,6 @@
 
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -143,46 +142,37 @@ TEST_F(PrefetchedPicturesTest, EachRequestIsTakenOnceAndFailuresAreLeftToTheCall
     EXPECT_THROW(store.AddImage("broken"), TDecompressionError);
 }
 
-// Two builds taking at the same moment, each loading in place what no loader has begun (on one
-// core nothing is begun ahead): one works in the takers' kept memory, the other in its own, and
-// both get the pictures loading in place gives, also after a larger one and a damaged one.
-TEST_F(PrefetchedPicturesTest, TakersLoadingAtOnceGetThePicturesLoadingInPlaceGives) {
+// A build taking one picture after another, the large and the damaged among them, gets the
+// pictures loading in place gives, whether a loader began them or (as on one core, where none
+// starts) the build loads them itself in the memory it keeps from one to the next.
+TEST_F(PrefetchedPicturesTest, PicturesTheBuildLoadsItselfAreThoseLoadingInPlaceGives) {
     resources.add("large", fixture::MakeBmpResource(301, 203, ringedPixels(301, 203)));
     const std::vector<const char*> names = {"large", "single", "broken", "twinned", "single", "large"};
     std::vector<TPictureRequest> requests;
-    for (int round = 0; round < 2; ++round) {
-        for (const char* name : names) {
-            requests.push_back({name, TPictureKind::Keyed});
-        }
+    for (const char* name : names) {
+        requests.push_back({name, TPictureKind::Keyed});
     }
     TPicturesAhead loading(requests, 1.0);
-    const auto takeAll = [&](std::vector<std::string>& failures) {
-        for (const char* name : names) {
-            TOwnedPicter expected(CreatePicter(0, 0, 0));
-            bool decodes = false;
-            try {
-                decodes = DecodePicterFromResource(*expected, name, 1.0, TPictureKind::Keyed);
-            } catch (const TDecompressionError&) {
-                // A damaged stream: taken, it is a failed load.
-            }
-            TOwnedPicter taken(CreatePicter(0, 0, 0));
-            if (loading.Take(*taken, name, 1.0, TPictureKind::Keyed) != decodes) {
-                failures.push_back(std::string(name) + " taken wrongly");
-            } else if (decodes && (taken->Width != expected->Width || taken->Height != expected->Height ||
-                                   std::memcmp(taken->Bits, expected->Bits,
-                                               static_cast<std::size_t>(expected->Width) * expected->Height *
-                                                   kBytesPerPixel) != 0)) {
-                failures.push_back(std::string(name) + " differs");
-            }
+    for (const char* name : names) {
+        TOwnedPicter expected(CreatePicter(0, 0, 0));
+        bool decodes = false;
+        try {
+            decodes = DecodePicterFromResource(*expected, name, 1.0, TPictureKind::Keyed);
+        } catch (const TDecompressionError&) {
+            // A damaged stream: taken, it is a failed load.
         }
-    };
-    std::vector<std::string> first;
-    std::vector<std::string> second;
-    std::thread other([&] { takeAll(second); });
-    takeAll(first);
-    other.join();
-    EXPECT_TRUE(first.empty()) << first.front();
-    EXPECT_TRUE(second.empty()) << second.front();
+        TOwnedPicter taken(CreatePicter(0, 0, 0));
+        ASSERT_EQ(loading.Take(*taken, name, 1.0, TPictureKind::Keyed), decodes) << name;
+        if (decodes) {
+            expectSamePicture(*taken, *expected, name);
+        }
+    }
+    // Not asked for ahead: loaded here, in the same kept memory.
+    TOwnedPicter expected(CreatePicter(0, 0, 0));
+    LoadPicterFromResource(*expected, "twinned", 0.5, TPictureKind::Opaque);
+    TOwnedPicter loaded(CreatePicter(0, 0, 0));
+    loading.Load(*loaded, "twinned", 0.5, TPictureKind::Opaque);
+    expectSamePicture(*loaded, *expected, "twinned loaded in place");
     EXPECT_TRUE(messages.messages.empty());
 }
 
