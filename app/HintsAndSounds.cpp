@@ -43,21 +43,10 @@ THintsAndSounds::THintsAndSounds(QWidget* owner) : owner_(owner) {}
 THintsAndSounds::~THintsAndSounds() = default;
 
 void THintsAndSounds::ShowLayerFeedback(const TLayer& layer, const TSettings& settings) {
-    if (settings.ShowHints) {
-        const std::string text = GetHintText(layer.Kind);
-        if (!text.empty()) {
-            ShowHintBalloon(text);
-        }
-    }
-    if (settings.PlaySounds) {
-        const std::string sound = GetSoundName(layer.Kind);
-        if (!sound.empty()) {
-            PlayResourceSound(sound);
-        }
-    }
+    ShowKindFeedbackAt(layer.Kind, settings, std::nullopt);
 }
 
-void THintsAndSounds::ShowKindFeedbackAt(std::int32_t kind, const TSettings& settings, QPoint anchor) {
+void THintsAndSounds::ShowKindFeedbackAt(std::int32_t kind, const TSettings& settings, std::optional<QPoint> anchor) {
     if (settings.ShowHints) {
         const std::string text = GetHintText(kind);
         if (!text.empty()) {

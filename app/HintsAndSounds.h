@@ -31,8 +31,8 @@ public:
     // Shows the layer's name and says it, each as its setting allows; the name comes first.
     void ShowLayerFeedback(const TLayer& layer, const TSettings& settings);
     // Names a kind in writing and aloud as ShowLayerFeedback does, the balloon placed as for an
-    // arrow pointer at the anchor (a screen position) instead of at the pointer.
-    void ShowKindFeedbackAt(std::int32_t kind, const TSettings& settings, QPoint anchor);
+    // arrow pointer at the anchor (a screen position) where one is given, else at the pointer.
+    void ShowKindFeedbackAt(std::int32_t kind, const TSettings& settings, std::optional<QPoint> anchor);
     // Shows the text just below the pointer, or below the anchor as below an arrow pointer
     // there; reuses the balloon when one is shown.
     void ShowHintBalloon(const std::string& text, std::optional<QPoint> anchor = std::nullopt);

@@ -49,10 +49,10 @@ std::optional<TPlayKey> PlayKeyOf(const QKeyEvent& event) {
     }
 }
 
-TKeyboardView::TKeyboardView(TGame& game, TGamePointer& pointer, TShell& host, TPointerHost& pointerHost,
-                             QWidget& window, THintsAndSounds& hints, const TDevicePixels& device)
-    : game_(game), pointerHost_(pointerHost), window_(window), hints_(hints), device_(device),
-      carrier_(game, pointer, pointerHost), play_(game, carrier_, host) {
+TKeyboardView::TKeyboardView(TGame& game, TGamePointer& pointer, TShell& host, QWidget& window, THintsAndSounds& hints,
+                             const TDevicePixels& device)
+    : game_(game), host_(host), window_(window), hints_(hints), device_(device), carrier_(game, pointer, host),
+      play_(game, carrier_, host) {
     hintEnd_.setSingleShot(true);
     hintEnd_.setInterval(kFocusHintMs);
     QObject::connect(&hintEnd_, &QTimer::timeout, &window_, [this] { hints_.ReleaseHintBalloon(); });
@@ -123,10 +123,10 @@ void TKeyboardView::Refresh() {
     }
     if (ring != ringDrawn_) {
         if (ringDrawn_) {
-            pointerHost_.Invalidate(ringDrawn_);
+            host_.Invalidate(ringDrawn_);
         }
         if (ring) {
-            pointerHost_.Invalidate(ring);
+            host_.Invalidate(ring);
         }
         ringDrawn_ = ring;
     }

@@ -28,8 +28,8 @@ std::optional<TPlayKey> PlayKeyOf(const QKeyEvent& event);
 // settings allow. Until the first Tab or arrow key it draws nothing and names nothing.
 class TKeyboardView {
 public:
-    TKeyboardView(TGame& game, TGamePointer& pointer, TShell& host, TPointerHost& pointerHost, QWidget& window,
-                  THintsAndSounds& hints, const TDevicePixels& device);
+    TKeyboardView(TGame& game, TGamePointer& pointer, TShell& host, QWidget& window, THintsAndSounds& hints,
+                  const TDevicePixels& device);
 
     TKeyboardPlay& Play() { return play_; }
     TPartCarrier& Carrier() { return carrier_; }
@@ -65,7 +65,7 @@ private:
     void NameFocusedItem();
 
     TGame& game_;
-    TPointerHost& pointerHost_;
+    TShell& host_;
     QWidget& window_;
     THintsAndSounds& hints_;
     const TDevicePixels& device_;

@@ -58,7 +58,7 @@ QScreen* screenOf(const QWidget& widget) {
 
 TMainForm::TMainForm(TGame& game)
     : QWidget(nullptr, Qt::FramelessWindowHint), game_(game), hints_(this), pointer_(game, *this),
-      keyboard_(game, pointer_, *this, *this, *this, hints_, device_), fileDialogs_(this), mainTimer_(this),
+      keyboard_(game, pointer_, *this, *this, hints_, device_), fileDialogs_(this), mainTimer_(this),
       translucentShape_(*this), pacer_(*this, [this](const QRect& area) {
           invalidated_ |= area;
           update(area);

@@ -119,8 +119,6 @@ private:
     QRect CompositionArea(const QRect& area) const {
         return pacer_.Waiting().isEmpty() ? area : area.united(pacer_.Waiting());
     }
-    // Recomposes what is pending of a buffer area (right and bottom exclusive).
-    void ComposePending(const QRect& buffer);
     void ApplyWindowShape();
     // Full screen, the calm fill in the part of an area (window device pixels) outside the
     // design area's shape.

@@ -29,21 +29,6 @@ std::uint8_t flagOf(const QCheckBox& box, std::uint8_t stored) {
     return box.isChecked() ? 1 : 0;
 }
 
-// Whether the file holds every value the window sets as it was meant to be written.
-bool sameParentSettings(const TSettings& a, const TSettings& b) {
-    return a.PlaySounds == b.PlaySounds && a.ShowHints == b.ShowHints && a.FullScreen == b.FullScreen &&
-           a.ClickToCarry == b.ClickToCarry && a.SayNameAtPickUp == b.SayNameAtPickUp &&
-           a.AskBeforeLost == b.AskBeforeLost && a.KeepLastPicture == b.KeepLastPicture &&
-           a.HidePrintButton == b.HidePrintButton && a.HideCloseButton == b.HideCloseButton &&
-           a.UndoSteps == b.UndoSteps;
-}
-
-TSettings readBack() {
-    TSettings settings;
-    LoadSettings(settings);
-    return settings;
-}
-
 QCheckBox* addCheckBox(QVBoxLayout& layout, const QString& text) {
     auto* box = new QCheckBox(text);
     layout.addWidget(box);
@@ -136,10 +121,9 @@ bool TParentSettingsWindow::ApplySettings() {
     settings.HidePrintButton = flagOf(*hidePrintButton_, settings.HidePrintButton);
     settings.HideCloseButton = flagOf(*hideCloseButton_, settings.HideCloseButton);
     settings.UndoSteps = static_cast<std::uint32_t>(undoSteps_->value());
-    SaveSettings(settings);
     // The store says nothing when it cannot write (the game plays on without it); the parent
     // who pressed OK or Apply is told.
-    if (!sameParentSettings(readBack(), settings)) {
+    if (!SaveSettings(settings)) {
         platform::showError("The settings could not be saved in " + SettingsFilePath() + ".");
         return false;
     }

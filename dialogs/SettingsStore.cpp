@@ -179,15 +179,15 @@ bool RememberFullScreenSize(TSettings& settings, std::int32_t width, std::int32_
     return true;
 }
 
-void SaveSettings(const TSettings& settings) {
+bool SaveSettings(const TSettings& settings) {
     // Every failure here is silent by design: the game goes on with the values in memory.
     const QString path = settingsPath();
     if (path.isEmpty()) {
-        return;
+        return false;
     }
     const TStoredSettings stored = readStored(path);
     if (!stored.replaceable) {
-        return;
+        return false;
     }
     QJsonObject document = stored.document.value_or(QJsonObject{});
     QJsonObject key = document.value(QLatin1String(kKeyName)).toObject();
@@ -205,7 +205,7 @@ void SaveSettings(const TSettings& settings) {
     document.insert(QLatin1String(kKeyName), key);
 
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        return;
+        return false;
     }
     // The file is written indented for a reader's eye. Near the read limit (other keys can
     // make it that long) it is written compactly instead; a file still too long is not written,
@@ -215,9 +215,10 @@ void SaveSettings(const TSettings& settings) {
         text = QJsonDocument(document).toJson(QJsonDocument::Compact);
     }
     if (static_cast<std::size_t>(text.size()) > kMaxSettingsFileBytes) {
-        return;
+        return false;
     }
-    (void)platform::ReplaceFile(
-        QFile::encodeName(path).toStdString(),
-        {std::span(reinterpret_cast<const std::uint8_t*>(text.constData()), static_cast<std::size_t>(text.size()))});
+    return platform::ReplaceFile(QFile::encodeName(path).toStdString(),
+                                 {std::span(reinterpret_cast<const std::uint8_t*>(text.constData()),
+                                            static_cast<std::size_t>(text.size()))}) ==
+           platform::TReplaceResult::Written;
 }

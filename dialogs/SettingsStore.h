@@ -64,8 +64,9 @@ void LoadSettings(TSettings& settings);
 // other keys of a readable file are kept). The file written is never longer than the 1 MiB a
 // read takes: one that would be is written compactly, and failing that not at all, as a failed
 // write. A failed write leaves the old file as it was, and
-// a file that is there but cannot be read is never replaced. Failures are silent.
-void SaveSettings(const TSettings& settings);
+// a file that is there but cannot be read is never replaced. Failures are silent: false says
+// the file was not written, for a caller that tells the user.
+bool SaveSettings(const TSettings& settings);
 
 // The settings file's full path as LoadSettings and SaveSettings use it now; empty when
 // there is nowhere to keep settings.

@@ -39,8 +39,9 @@ template <typename T> struct TUnfilledAllocator : std::allocator<T> {
 };
 using TInflateRoom = std::vector<std::uint8_t, TUnfilledAllocator<std::uint8_t>>;
 
-// Inflates one whole zlib stream (RFC 1950). Throws TDecompressionError on damaged data,
-// a stream that ends early, or one that would inflate beyond kMaxInflatedBytes.
+// Inflates one whole zlib stream (RFC 1950): exactly its bytes, with no room beyond them.
+// Throws TDecompressionError on damaged data, a stream that ends early, or one that would
+// inflate beyond kMaxInflatedBytes.
 std::vector<std::uint8_t> DecompressStream(std::span<const std::uint8_t> input);
 // The same into output, whose room is kept from one call to the next so that a caller
 // inflating many streams in a row allocates and touches fresh memory once: returns the number

@@ -168,10 +168,8 @@ bool LoadScenes(const std::string& fileName, TSceneLists scenes, const TListOfIm
     if (!file) {
         return false;
     }
-    std::vector<std::uint8_t> content = DecompressStream(*file);
-    // The inflate buffer grows in steps; trimmed to the content, the sanitizer builds and
-    // the fuzzer see any read past its end.
-    content.shrink_to_fit();
+    // Exactly the content, so the sanitizer builds and the fuzzer see any read past its end.
+    const std::vector<std::uint8_t> content = DecompressStream(*file);
     const std::optional<TParsedScenes> parsed =
         parseSceneImage(content, images.ScaleFactor, firstPaletteImage, paletteCount, images.Count());
     if (!parsed) {

@@ -81,7 +81,7 @@ void RebuildAtScale(TGame& game, double scale) {
         list = std::make_unique<TListOfLayers>(&pictures.ImageStore);
     }
     {
-        TPicturesAhead ahead(PicturesTheStartLoads(scale, pictures.CurrentFruit), scale);
+        TPicturesAhead ahead(PicturesToLoadAhead(scale, pictures.CurrentFruit), scale);
         pictures.ImageStore.Loader = &ahead;
         PrepareImagesAtScale(fresh, kDesignWidth, kAssemblyHeight, scale);
         AssembleFixedScene(fresh, kDesignWidth, kAssemblyHeight);

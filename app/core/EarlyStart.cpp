@@ -44,14 +44,15 @@ std::vector<TPictureRequest> PicturesTheStartLoads(double scale, std::int32_t fr
     return std::move(noting.Requests);
 }
 
+std::vector<TPictureRequest> PicturesToLoadAhead(double scale, std::int32_t fruit, bool laterLeftOut) {
+    return UsableCores() > 1 ? PicturesTheStartLoads(scale, fruit, laterLeftOut) : std::vector<TPictureRequest>();
+}
+
 std::unique_ptr<TGame> StartGameSideBySide(std::int32_t screenWidth, std::int32_t screenHeight, double devicePixelRatio,
                                            bool fullScreen, bool backgroundLater) {
     const double scale = DisplayScaleFactor(screenWidth, screenHeight, devicePixelRatio, fullScreen);
     // StartGame leaves the buttons' hover and pressed looks for later: they are not loaded ahead.
-    // With no core to spare nothing is loaded ahead, so the pictures are not listed first: the
-    // build loads each as it comes to it.
-    TPicturesAhead ahead(
-        UsableCores() > 1 ? PicturesTheStartLoads(scale, kStartFruit, true) : std::vector<TPictureRequest>(), scale);
+    TPicturesAhead ahead(PicturesToLoadAhead(scale, kStartFruit, true), scale);
     return StartGame(screenWidth, screenHeight, devicePixelRatio, fullScreen, ahead, backgroundLater);
 }
 

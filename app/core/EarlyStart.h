@@ -18,6 +18,10 @@
 std::vector<TPictureRequest> PicturesTheStartLoads(double scale, std::int32_t fruit = kStartFruit,
                                                    bool laterLeftOut = false);
 
+// What a build loads ahead: the pictures the start loads, or none with no core to spare, where
+// no loader starts and listing them would only cost the dry run.
+std::vector<TPictureRequest> PicturesToLoadAhead(double scale, std::int32_t fruit, bool laterLeftOut = false);
+
 // A screen's size in the toolkit's logical pixels.
 struct TScreenSize {
     std::int32_t Width = 0;

@@ -69,16 +69,24 @@ std::vector<TFocusItem> FocusOrder(const TGame& game) {
     return order;
 }
 
-std::int32_t PartKindOf(const TGame& game, const TLayer& layer) {
-    if (layer.Kind != 0 || game.Scene.PaletteLayers == nullptr) {
-        return layer.Kind;
+const TLayer* PaletteItemShowing(const TGame& game, const TLayer& part) {
+    if (game.Scene.PaletteLayers == nullptr) {
+        return nullptr;
     }
     for (const TLayer* item = game.Scene.PaletteLayers->Front; item != nullptr; item = item->Next) {
-        if (item->ImageIndex == layer.ImageIndex) {
-            return item->Kind;
+        if (item->ImageIndex == part.ImageIndex) {
+            return item;
         }
     }
-    return 0;
+    return nullptr;
+}
+
+std::int32_t PartKindOf(const TGame& game, const TLayer& layer) {
+    if (layer.Kind != 0) {
+        return layer.Kind;
+    }
+    const TLayer* item = PaletteItemShowing(game, layer);
+    return item != nullptr ? item->Kind : 0;
 }
 
 std::string FocusName(const TGame& game, const TLayer& layer) {

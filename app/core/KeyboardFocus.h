@@ -25,6 +25,9 @@ struct TFocusItem {
 // when Undo or Redo becomes unavailable.
 std::vector<TFocusItem> FocusOrder(const TGame& game);
 
+// The palette item a placed part was copied from: the one showing the same picture; none
+// without a palette.
+const TLayer* PaletteItemShowing(const TGame& game, const TLayer& part);
 // The kind of part a layer shows: its own Kind, or for a part on a scene (whose records carry
 // none), the kind of the palette item that shows the same picture; 0 when none does.
 std::int32_t PartKindOf(const TGame& game, const TLayer& layer);

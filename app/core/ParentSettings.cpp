@@ -1,20 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/core/ParentSettings.h"
 
+#include "app/core/KeyboardFocus.h"
+
 namespace {
 
 bool hidden(const TSettings& settings, std::int32_t kind) {
     return (kind == cmPrint && settings.HidePrintButton != 0) || (kind == cmClose && settings.HideCloseButton != 0);
-}
-
-// The palette item a placed part was copied from: the one showing the same picture.
-const TLayer* paletteItemShowing(const TGame& game, const TLayer& part) {
-    for (const TLayer* item = game.Scene.PaletteLayers->Front; item != nullptr; item = item->Next) {
-        if (item->ImageIndex == part.ImageIndex) {
-            return item;
-        }
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -56,7 +48,7 @@ void SayNameAtPickUp(const TGame& game, TShell& shell, const TLayer& pressed, co
     if (game.Settings.SayNameAtPickUp == 0 || part == nullptr) {
         return;
     }
-    const TLayer* item = (pressed.Flags & lfPaletteSource) != 0 ? &pressed : paletteItemShowing(game, *part);
+    const TLayer* item = (pressed.Flags & lfPaletteSource) != 0 ? &pressed : PaletteItemShowing(game, *part);
     if (item != nullptr) {
         shell.SayName(*item);
     }

@@ -30,8 +30,6 @@ public:
     // Clears what lies outside the shape in a painted area (logical pixels) to transparent. Called
     // at the end of the paint, with the painter the paint used.
     void ClearOutside(QPainter& painter, const QRect& area) const;
-    // The part of the window left transparent, in its logical pixels; empty when there is none.
-    const QRegion& Outside() const { return outside_; }
 
 private:
     QWidget& window_;

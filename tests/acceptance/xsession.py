@@ -7,7 +7,6 @@ folder, and every screenshot is kept there until the run ends, so a failed step 
 
 import os
 import shutil
-import signal
 import subprocess
 import sys
 
@@ -16,7 +15,7 @@ import xcursor
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import polling  # noqa: E402
-from virtual_display import DisplayUnavailable, VirtualDisplay  # noqa: E402
+from virtual_display import DisplayUnavailable, VirtualDisplay, stop_process  # noqa: E402
 
 # Exit code that CTest reports as a skipped test.
 SKIP = 77
@@ -140,13 +139,7 @@ class XSession:
 
     def stop(self):
         for process in (self.game, self.wm):
-            if process is not None and process.poll() is None:
-                process.send_signal(signal.SIGTERM)
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            stop_process(process)
         if self.cursors is not None:
             self.cursors.close()
         if self.xvfb is not None:

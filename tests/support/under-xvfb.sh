@@ -3,13 +3,10 @@
 # Runs a program on a private virtual X screen of 1024 x 768, with the toolkit on X.
 # Exits 77 (skipped) when no virtual X server can run here.
 set -u
-if ! command -v Xvfb >/dev/null 2>&1; then
-    echo "SKIPPED: Xvfb is not installed"
-    exit 77
-fi
 . "$(dirname "$0")/virtual-display.sh"
+require_tools Xvfb
 if ! start_virtual_display "$WORK" 1024x768; then
     echo "SKIPPED: the virtual X server did not start"
-    exit 77
+    exit $SKIP
 fi
 QT_QPA_PLATFORM=xcb "$@"

@@ -15,6 +15,17 @@ class DisplayUnavailable(Exception):
     """Xvfb is missing or did not come up; the caller decides whether that skips or fails."""
 
 
+def stop_process(process):
+    """Ends a process that may still run: asked first, killed when it has not ended in 5 s."""
+    if process is not None and process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 class VirtualDisplay:
     """One Xvfb server. `name` is the display to put in DISPLAY (":N") once started."""
 
@@ -56,10 +67,4 @@ class VirtualDisplay:
         return self.name
 
     def stop(self):
-        if self.process is not None and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop_process(self.process)

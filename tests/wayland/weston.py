@@ -27,7 +27,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import pictures  # noqa: E402
 import polling  # noqa: E402
-from virtual_display import DisplayUnavailable, VirtualDisplay  # noqa: E402
+from virtual_display import DisplayUnavailable, VirtualDisplay, stop_process  # noqa: E402
 
 SKIP = 77
 START_TIMEOUT_S = 20.0
@@ -272,13 +272,7 @@ class Compositor:
 
     def stop(self):
         for process in (self.game, self.weston):
-            if process is not None and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            stop_process(process)
         if self.xserver is not None:
             self.xserver.stop()
 
