@@ -39,10 +39,7 @@ bool changesThePicture(const QEvent& event) {
 } // namespace
 
 std::string TLastPicture::FilePath() {
-    const QString home = UserFolder("XDG_STATE_HOME", ".local/state");
-    return home.isEmpty()
-               ? std::string()
-               : (home + QLatin1Char('/') + QLatin1String(kVendorFolder) + QStringLiteral("/last.mvs")).toStdString();
+    return GameFileIn("XDG_STATE_HOME", ".local/state", "last.mvs").toStdString();
 }
 
 TLastPicture::TLastPicture(TGame& game, QWidget& window, std::chrono::milliseconds settle)

@@ -42,11 +42,7 @@ constexpr unsigned kLowestByteMask = 0xFFU;
 constexpr std::size_t kMaxSettingsFileBytes = std::size_t{1} << 20;
 
 QString settingsPath() {
-    const QString home = UserFolder("XDG_CONFIG_HOME", ".config");
-    if (home.isEmpty()) {
-        return {};
-    }
-    return home + QLatin1Char('/') + QLatin1String(kVendorFolder) + QLatin1Char('/') + QLatin1String(kFileName);
+    return GameFileIn("XDG_CONFIG_HOME", ".config", kFileName);
 }
 
 struct TStoredSettings {

@@ -3,13 +3,14 @@
 
 namespace {
 
+// The folder the game keeps its files in below each of the user's folders.
+constexpr const char* kVendorFolder = "Melvoria";
+
 bool isAbsolute(const QString& path) {
     return path.startsWith(QLatin1Char('/'));
 }
 
-} // namespace
-
-QString UserFolder(const char* variable, const char* underHome) {
+QString userFolder(const char* variable, const char* underHome) {
     const QString fromEnvironment = qEnvironmentVariable(variable);
     if (isAbsolute(fromEnvironment)) {
         return fromEnvironment;
@@ -19,4 +20,14 @@ QString UserFolder(const char* variable, const char* underHome) {
         return {};
     }
     return home + QLatin1Char('/') + QLatin1String(underHome);
+}
+
+} // namespace
+
+QString GameFileIn(const char* variable, const char* underHome, const char* fileName) {
+    const QString folder = userFolder(variable, underHome);
+    if (folder.isEmpty()) {
+        return {};
+    }
+    return folder + QLatin1Char('/') + QLatin1String(kVendorFolder) + QLatin1Char('/') + QLatin1String(fileName);
 }

@@ -225,16 +225,16 @@ TEST_F(FileReplaceTest, APipeIsWrittenWholeAndAReaderThatLeavesIsAFailedWrite) {
     ASSERT_GE(early, 0);
     // The reader goes once the first bytes have arrived: the writer has the pipe open then, and
     // has far more left to write than the pipe holds.
-    std::atomic<bool> secondDone{false};
+    std::atomic<bool> saveEnded{false};
     std::thread closer([&] {
         int queued = 0;
-        while (!secondDone && ::ioctl(early, FIONREAD, &queued) == 0 && queued == 0) {
+        while (!saveEnded && ::ioctl(early, FIONREAD, &queued) == 0 && queued == 0) {
             std::this_thread::yield();
         }
         ::close(early);
     });
     EXPECT_EQ(replace(pipePath, content), TReplaceResult::CantWrite);
-    secondDone = true;
+    saveEnded = true;
     closer.join();
     // Nobody reads at all: refused at once instead of waiting.
     EXPECT_EQ(replace(pipePath, content), TReplaceResult::CantCreate);

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts that run the game under a private virtual X server; the Python
 # scripts use virtual_display.py, which starts Xvfb the same way.
-# Sourcing it makes the scratch folder WORK, the helpers require_tools and fail, and a trap that, on exit, stops the game (GPID,
-# when set) and the X server (XPID), and removes WORK.
+# Sourcing it makes the scratch folder WORK, the helpers require_tools and fail, and a trap
+# that, on exit, stops the game (GPID, when set) and the X server (XPID), and removes WORK.
 #
 # start_virtual_display FOLDER WIDTHxHEIGHT [Xvfb options...]
 # Starts Xvfb on a free display, sets XPID and exports DISPLAY. Returns 1 when the server did
