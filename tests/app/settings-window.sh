@@ -39,6 +39,8 @@ run_with_keys() {
     window=$(viewable_window "Pippavanta Settings")
     if [ -z "$window" ]; then
         fail "the settings window did not come up"
+        # What the program said, if anything, tells a slow start from a failed one.
+        sed 's/^/    its output: /' "$WORK/out.txt"
         kill "$GPID" 2>/dev/null
         GPID=""
         return
